@@ -45,3 +45,6 @@ protected:
     float screenWidth_ = 0, screenHeight_ = 0;
     std::vector<zK_Rect> clipStack_;
 };
+
+// The engine's renderer (set by zK_Render::Init; null before and after).
+zK_Render* GetRenderer();
