@@ -1,19 +1,45 @@
 // The display and the main loop over SDL2, with the headless harness.
 #include "vxcore/platform.h"
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
+#include "vxcore/event_translation.h"
 #include "vxcore/internal.h"
 #include "vxcore/log.h"
+#include "vxcore/sound.h"
+#include "vxcore/system.h"
 
-namespace VX40
+#include <SDL.h>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <epoxy/gl.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace VX40 {
+
+struct TPlatform::Impl
 {
-namespace
-{
+    std::map<str, str> config;
+    bool displayOpen = false;
+    int width = 0, height = 0;       // the back buffer: what the engine draws into
+    bool headlessFullscreen = false; // headless has no real fullscreen; the request is recorded
+    bool exitRequested = false;
+    int exitCode = 0;
+    long frameIndex = 0;
+    std::vector<std::unique_ptr<TTask>> refreshListeners;
+};
+
+namespace {
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 bool g_headless = false;
+THarnessOptions g_options;
+std::vector<TScriptedEvent> g_scripted;
+std::multimap<long, str> g_screenshots;
 
 bool OpenGlWindow(int width, int height, bool hidden)
 {
@@ -21,7 +47,8 @@ bool OpenGlWindow(int width, int height, bool hidden)
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (hidden ? SDL_WINDOW_HIDDEN : 0);
     g_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!g_window)
     {
@@ -37,6 +64,9 @@ bool OpenGlWindow(int width, int height, bool hidden)
         return false;
     }
     SDL_GL_MakeCurrent(g_window, g_context);
+    // Presenting waits for the display refresh, so a windowed loop does not spin.
+    if (!hidden)
+        SDL_GL_SetSwapInterval(1);
     return internal::RendererContextCreated(width, height);
 }
 
@@ -53,11 +83,122 @@ void CloseGlWindow()
         SDL_DestroyWindow(g_window);
         g_window = nullptr;
     }
+    TPlatform::Impl& platform = TPlatform::GetInstance()->impl();
+    platform.displayOpen = false;
+    platform.width = platform.height = 0;
+    platform.headlessFullscreen = false;
 }
-}  // namespace
 
-namespace internal
+void ApplyWindowTitle()
 {
+    if (g_window)
+        SDL_SetWindowTitle(g_window, TPlatform::GetInstance()->GetConfig(TPlatform::kWindowTitle).c_str());
+}
+
+// SDL's offscreen driver and Mesa both look for a runtime folder and complain on every start when
+// there is none (containers, CI); give them a private one for this run.
+void ProvideRuntimeFolder()
+{
+    const char* existing = std::getenv("XDG_RUNTIME_DIR");
+    if (existing && *existing)
+        return;
+    char folder[] = "/tmp/zekron-runtime-XXXXXX";
+    if (mkdtemp(folder))
+        setenv("XDG_RUNTIME_DIR", folder, 1);
+}
+
+bool ParseSize(const str& text, int& width, int& height)
+{
+    unsigned w = 0, h = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &extra) != 2 || w == 0 || h == 0 || w > 65535 ||
+        h > 65535)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool ParseCount(const str& text, long& value)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != str::npos || text.size() > 12)
+        return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return true;
+}
+
+// Reads the command line into `options`; returns "" or the problem, naming the option.
+str ParseOptions(int argc, char** argv, THarnessOptions& options)
+{
+    static const std::set<str> kFlags = {"--headless", "--sound", "--fixed-step"};
+    static const std::set<str> kValued = {"--data",     "--frames", "--events", "--screenshot",
+                                          "--user-dir", "--log",    "--desktop"};
+    for (int i = 1; i < argc; ++i)
+    {
+        str name = argv[i] ? argv[i] : "";
+        str value;
+        bool hasValue = false;
+        const size_t equals = name.find('=');
+        if (name.compare(0, 2, "--") == 0 && equals != str::npos)
+        {
+            value = name.substr(equals + 1);
+            name.erase(equals);
+            hasValue = true;
+        }
+        if (kFlags.count(name))
+        {
+            if (hasValue)
+                return "option " + name + " takes no value";
+            if (name == "--headless")
+                options.headless = true;
+            else if (name == "--sound")
+                options.sound = true;
+            else
+                options.fixedStep = true;
+            continue;
+        }
+        if (!kValued.count(name))
+            return "unknown option '" + name + "'";
+        if (!hasValue)
+        {
+            if (i + 1 >= argc)
+                return "option " + name + " needs a value";
+            value = argv[++i];
+        }
+        if (value.empty())
+            return "option " + name + " needs a value";
+        if (name == "--data")
+            options.dataDir = value;
+        else if (name == "--events")
+            options.eventsFile = value;
+        else if (name == "--user-dir")
+            options.userDir = value;
+        else if (name == "--log")
+            options.logFile = value;
+        else if (name == "--frames")
+        {
+            if (!ParseCount(value, options.frames))
+                return "--frames needs a non-negative whole number, not '" + value + "'";
+        }
+        else if (name == "--desktop")
+        {
+            if (!ParseSize(value, options.desktopWidth, options.desktopHeight))
+                return "--desktop needs WIDTHxHEIGHT (for example 1920x1080), not '" + value + "'";
+        }
+        else if (name == "--screenshot")
+        {
+            const size_t colon = value.find(':');
+            long frame = 0;
+            if (colon == str::npos || !ParseCount(value.substr(0, colon), frame) || colon + 1 >= value.size())
+                return "--screenshot needs FRAME:FILE.png (for example 2:out.png), not '" + value + "'";
+            options.screenshots.emplace_back(frame, value.substr(colon + 1));
+        }
+    }
+    return {};
+}
+} // namespace
+
+namespace internal {
 SDL_Window* Window()
 {
     return g_window;
@@ -68,13 +209,332 @@ bool IsHeadless()
 }
 std::string TakeDueScreenshot()
 {
-    return {};
+    auto due = g_screenshots.find(TPlatform::GetInstance()->FrameIndex());
+    if (due == g_screenshots.end())
+        return {};
+    str path = due->second;
+    g_screenshots.erase(due);
+    return path;
 }
-}  // namespace internal
+} // namespace internal
+
+// --- start-up ---
+
+bool vxVXInit(int argc, char** argv)
+{
+    THarnessOptions options;
+    const str problem = ParseOptions(argc, argv, options);
+    if (!problem.empty())
+    {
+        std::fprintf(stderr, "zekron: %s\n", problem.c_str());
+        return false;
+    }
+    if (!options.logFile.empty() && !vxSetLogFile(options.logFile.c_str()))
+    {
+        std::fprintf(stderr, "zekron: cannot write the log file '%s': %s\n", options.logFile.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    // The events file is read before --data moves us, so a relative name means what the user typed.
+    std::vector<TScriptedEvent> scripted;
+    if (!options.eventsFile.empty())
+    {
+        str error;
+        if (!vxParseEventsFile(options.eventsFile, scripted, error))
+        {
+            std::fprintf(stderr, "zekron: %s\n", error.c_str());
+            return false;
+        }
+    }
+    // Paths on the command line mean what the user typed, even after --data moves us elsewhere.
+    const str here = vxCurrentFolder();
+    auto absolute = [&here](str& path) {
+        if (!path.empty() && path[0] != '/' && !here.empty())
+            path = here + "/" + path;
+    };
+    absolute(options.userDir);
+    for (auto& shot : options.screenshots)
+        absolute(shot.second);
+    if (!options.dataDir.empty() && chdir(options.dataDir.c_str()) != 0)
+    {
+        std::fprintf(stderr, "zekron: cannot use the data folder '%s': %s\n", options.dataDir.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    g_options = options;
+    g_scripted = std::move(scripted);
+    g_screenshots.clear();
+    for (const auto& shot : g_options.screenshots)
+        g_screenshots.emplace(shot.first, shot.second);
+    g_headless = g_options.headless;
+    vxSetFixedClock(g_options.fixedStep);
+    return true;
+}
+
+const THarnessOptions& vxOptions()
+{
+    return g_options;
+}
+
+// --- TPlatform ---
+
+TPlatform::TPlatform() : impl_(std::make_unique<Impl>())
+{
+}
+
+TPlatform* TPlatform::GetInstance()
+{
+    static TPlatform* instance = new TPlatform();
+    return instance;
+}
+
+void TPlatform::SetConfig(const str& key, const str& value)
+{
+    impl_->config[key] = value;
+    if (key == kWindowTitle)
+        ApplyWindowTitle();
+}
+
+str TPlatform::GetConfig(const str& key) const
+{
+    auto found = impl_->config.find(key);
+    return found == impl_->config.end() ? str() : found->second;
+}
+
+bool TPlatform::GetDisplay(int& width, int& height, bool& fullscreen) const
+{
+    if (!impl_->displayOpen || !g_window)
+    {
+        width = height = 0;
+        fullscreen = false;
+        return false;
+    }
+    width = impl_->width;
+    height = impl_->height;
+    fullscreen =
+        g_headless ? impl_->headlessFullscreen : (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return true;
+}
+
+bool TPlatform::SetDisplay(int width, int height, bool fullscreen)
+{
+    if (width <= 0 || height <= 0)
+    {
+        vxWriteDbg("vxcore: refused display size %dx%d", width, height);
+        return false;
+    }
+    if (!g_window)
+    {
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+        {
+            if (g_headless)
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            {
+                vxWriteDbg("vxcore: could not start video: %s", SDL_GetError());
+                return false;
+            }
+        }
+        if (!OpenGlWindow(width, height, g_headless))
+            return false;
+        impl_->displayOpen = true;
+        impl_->width = width;
+        impl_->height = height;
+        ApplyWindowTitle();
+    }
+    else if (width != impl_->width || height != impl_->height)
+    {
+        impl_->width = width;
+        impl_->height = height;
+        internal::RendererResizeBackBuffer(width, height);
+    }
+
+    if (g_headless)
+    {
+        impl_->headlessFullscreen = fullscreen;
+        SDL_SetWindowSize(g_window, width, height);
+        return true;
+    }
+    // Fullscreen is a desktop-sized borderless window: the back buffer keeps the size the engine
+    // asked for and is letterboxed onto it, so no real mode switch ever happens.
+    if (SDL_SetWindowFullscreen(g_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        vxWriteDbg("vxcore: could not %s fullscreen: %s", fullscreen ? "enter" : "leave", SDL_GetError());
+    if (!fullscreen)
+    {
+        SDL_SetWindowSize(g_window, width, height);
+        SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    SDL_ShowWindow(g_window);
+    return true;
+}
+
+void TPlatform::ShowCursor(bool show)
+{
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void TPlatform::Exit(int code)
+{
+    impl_->exitRequested = true;
+    impl_->exitCode = code;
+}
+
+bool TPlatform::OpenBrowser(const str& address)
+{
+    // The address comes from game data: only let web and mail addresses through, never a local
+    // file or a custom scheme that could start a program.
+    str scheme;
+    const size_t colon = address.find(':');
+    if (colon != str::npos)
+        for (size_t i = 0; i < colon; ++i)
+            scheme += char(std::tolower(static_cast<unsigned char>(address[i])));
+    const bool web = (scheme == "http" || scheme == "https") && address.compare(colon, 3, "://") == 0 &&
+                     address.size() > colon + 3;
+    const bool mail = scheme == "mailto" && address.size() > colon + 1;
+    bool printable = true;
+    for (unsigned char c : address)
+        if (c <= 0x20 || c == 0x7F)
+            printable = false;
+    if (!(web || mail) || !printable)
+    {
+        vxWriteDbg("vxcore: refused to open '%s': only http, https and mailto addresses are opened",
+                   address.c_str());
+        return false;
+    }
+    if (SDL_OpenURL(address.c_str()) != 0)
+    {
+        vxWriteDbg("vxcore: could not open '%s': %s", address.c_str(), SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void TPlatform::AdoptTextureRefreshListener(TTask* task)
+{
+    if (task)
+        impl_->refreshListeners.emplace_back(task);
+}
+
+void TPlatform::NotifyTexturesLost()
+{
+    for (auto& task : impl_->refreshListeners)
+        if (task->Ready())
+            task->DoTask();
+}
+
+long TPlatform::FrameIndex() const
+{
+    return impl_->frameIndex;
+}
+
+// --- the loop ---
+
+namespace {
+internal::PointerSpace CurrentPointerSpace(const TPlatform::Impl& platform)
+{
+    internal::PointerSpace space;
+    if (!g_window)
+        return space;
+    SDL_GetWindowSize(g_window, &space.windowWidth, &space.windowHeight);
+    SDL_GL_GetDrawableSize(g_window, &space.drawableWidth, &space.drawableHeight);
+    space.backWidth = platform.width;
+    space.backHeight = platform.height;
+    return space;
+}
+
+void DeliverScriptedEvents(long frame, TEventCallback event)
+{
+    // The list is sorted by frame; events of past frames were delivered in earlier turns.
+    static size_t next = 0;
+    if (frame == 0)
+        next = 0;
+    while (next < g_scripted.size() && g_scripted[next].frame <= frame)
+    {
+        const TEvent scripted = g_scripted[next++].event;
+        if (event)
+            event(scripted);
+    }
+}
+
+void DeliverSdlEvents(const TPlatform::Impl& platform, TEventCallback event)
+{
+    std::vector<TEvent> translated;
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl))
+        internal::TranslateSdlEvent(sdl, CurrentPointerSpace(platform), translated);
+    for (const TEvent& e : translated)
+        if (event)
+            event(e);
+}
+} // namespace
+
+int BrisennExec(void* instance, void* previousInstance, const char* commandLine, int show, TInitCallback init,
+                TEventCallback event, TDrawCallback draw, TUpdateCallback update, TShutdownCallback shutdown,
+                bool unused)
+{
+    (void)instance, (void)previousInstance, (void)show, (void)unused;
+    TPlatform* platform = TPlatform::GetInstance();
+    TPlatform::Impl& state = platform->impl();
+    state.exitRequested = false;
+    state.exitCode = 0;
+    state.frameIndex = 0;
+
+    g_headless = g_options.headless;
+    if (g_headless)
+    {
+        ProvideRuntimeFolder();
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        vxWriteDbg("vxcore: could not start SDL: %s", SDL_GetError());
+        return 1;
+    }
+    internal::SoundStart(g_headless && !g_options.sound);
+
+    auto finish = [&](int code) {
+        if (shutdown)
+            shutdown();
+        internal::SoundStop();
+        CloseGlWindow();
+        SDL_Quit();
+        return code;
+    };
+    if (init && !init(commandLine ? commandLine : ""))
+        return finish(1);
+    if (!g_window && !platform->SetDisplay(1024, 768, false))
+        return finish(1);
+
+    double last = vxTimeMs();
+    while (!state.exitRequested && (g_options.frames < 0 || state.frameIndex < g_options.frames))
+    {
+        const double turnStart = vxTimeMs();
+        if (g_options.fixedStep)
+            vxAdvanceFixedClock();
+        DeliverScriptedEvents(state.frameIndex, event);
+        DeliverSdlEvents(state, event);
+        const double now = vxTimeMs();
+        if (update)
+            update(float((now - last) / 1000.0));
+        last = now;
+        if (draw)
+            draw();
+        TSoundManager::GetInstance()->Update();
+        ++state.frameIndex;
+        // Headless there is no vsync to wait on: a draw that found no tick due returns at once,
+        // so yield rather than spin a core the other processes need.
+        if (!g_options.fixedStep && vxTimeMs() - turnStart < 1.0)
+            SDL_Delay(1);
+    }
+    return finish(state.exitCode);
+}
+
+// --- tests ---
 
 bool vxStartHeadless(int width, int height)
 {
     g_headless = true;
+    ProvideRuntimeFolder();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
@@ -82,7 +542,7 @@ bool vxStartHeadless(int width, int height)
         return false;
     }
     internal::SoundStart(true);
-    return OpenGlWindow(width, height, true);
+    return TPlatform::GetInstance()->SetDisplay(width, height, false);
 }
 
 void vxStopHeadless()
@@ -92,4 +552,4 @@ void vxStopHeadless()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-}  // namespace VX40
+} // namespace VX40
