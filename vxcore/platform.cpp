@@ -40,6 +40,7 @@ bool g_headless = false;
 THarnessOptions g_options;
 std::vector<TScriptedEvent> g_scripted;
 std::multimap<long, str> g_screenshots;
+str g_runtimeFolder; // created by us for this run, removed again at the end
 
 bool OpenGlWindow(int width, int height, bool hidden)
 {
@@ -104,7 +105,19 @@ void ProvideRuntimeFolder()
         return;
     char folder[] = "/tmp/zekron-runtime-XXXXXX";
     if (mkdtemp(folder))
+    {
+        g_runtimeFolder = folder;
         setenv("XDG_RUNTIME_DIR", folder, 1);
+    }
+}
+
+void RemoveRuntimeFolder()
+{
+    if (g_runtimeFolder.empty())
+        return;
+    rmdir(g_runtimeFolder.c_str()); // only when empty: anything left inside is not ours to delete
+    unsetenv("XDG_RUNTIME_DIR");
+    g_runtimeFolder.clear();
 }
 
 bool ParseSize(const str& text, int& width, int& height)
@@ -498,6 +511,7 @@ int BrisennExec(void* instance, void* previousInstance, const char* commandLine,
         internal::SoundStop();
         CloseGlWindow();
         SDL_Quit();
+        RemoveRuntimeFolder();
         return code;
     };
     if (init && !init(commandLine ? commandLine : ""))
@@ -550,6 +564,7 @@ void vxStopHeadless()
     internal::SoundStop();
     CloseGlWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    RemoveRuntimeFolder();
 }
 
 } // namespace VX40

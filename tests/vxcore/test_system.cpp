@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -19,11 +20,22 @@ void ExpectNear(const TVec3& got, float x, float y)
     EXPECT_NEAR(got.y, y, 1e-4f);
 }
 
-str MakeTempFolder()
+// A fresh folder under /tmp, removed with everything in it when the test ends.
+struct TempFolder
 {
-    char folder[] = "/tmp/zekron-system-XXXXXX";
-    return mkdtemp(folder) ? str(folder) : str();
-}
+    TempFolder()
+    {
+        char name[] = "/tmp/zekron-system-XXXXXX";
+        if (mkdtemp(name))
+            path = name;
+    }
+    ~TempFolder()
+    {
+        if (!path.empty())
+            std::filesystem::remove_all(path);
+    }
+    str path;
+};
 
 str ReadAll(const str& path)
 {
@@ -110,7 +122,8 @@ TEST(Clock, FixedStepAdvancesExactlyOneFramePerTurn)
 
 TEST(Folders, DocumentsFolderFollowsTheUserDirsFile)
 {
-    const str config = MakeTempFolder();
+    TempFolder temp;
+    const str config = temp.path;
     ScopedEnv home("HOME", "/home/player");
     ScopedEnv xdg("XDG_CONFIG_HOME", config);
 
@@ -123,13 +136,12 @@ TEST(Folders, DocumentsFolderFollowsTheUserDirsFile)
     EXPECT_EQ(vxDocumentsFolder(), "/srv/docs");
     WriteAll(config + "/user-dirs.dirs", "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
     EXPECT_EQ(vxDocumentsFolder(), "/home/player/Documents");
-    std::remove((config + "/user-dirs.dirs").c_str());
-    rmdir(config.c_str());
 }
 
 TEST(Folders, CreateFolderMakesEveryMissingLevel)
 {
-    const str root = MakeTempFolder();
+    TempFolder temp;
+    const str root = temp.path;
     EXPECT_TRUE(vxCreateFolder(root + "/a/b/c"));
     EXPECT_TRUE(vxCreateFolder(root + "/a/b/c/")); // already there, trailing slash
     struct stat info;
@@ -142,7 +154,8 @@ TEST(Folders, CreateFolderMakesEveryMissingLevel)
 
 TEST(Folders, CopyFileHonoursTheReplaceFlag)
 {
-    const str root = MakeTempFolder();
+    TempFolder temp;
+    const str root = temp.path;
     WriteAll(root + "/from.png", "new picture");
     WriteAll(root + "/to.png", "old picture");
     EXPECT_FALSE(vxCopyFile(root + "/from.png", root + "/to.png", false));
@@ -157,7 +170,8 @@ TEST(Folders, CopyFileHonoursTheReplaceFlag)
 
 TEST(Wallpaper, ExplainsWhyWhenTheSettingsToolIsMissingOrFails)
 {
-    const str bin = MakeTempFolder();
+    TempFolder temp;
+    const str bin = temp.path;
     str error;
     {
         ScopedEnv path("PATH", bin);
