@@ -107,6 +107,8 @@ bool vxGetDesktopSize(int& width, int& height)
     }
     width = height = 0;
     const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!started && options.headless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     SDL_DisplayMode mode;
