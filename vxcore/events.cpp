@@ -308,7 +308,10 @@ void TranslateSdlEvent(const SDL_Event& event, const PointerSpace& space, std::v
             e.type = TEvent::kActivate;
             e.value = 0;
             break;
-        // Closing the only window also posts SDL_QUIT, which becomes the quit event.
+        // SDL also posts SDL_QUIT when the last window closes; the loop delivers one quit per turn.
+        case SDL_WINDOWEVENT_CLOSE:
+            e.type = TEvent::kQuit;
+            break;
         default:
             return;
         }

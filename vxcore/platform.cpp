@@ -18,6 +18,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace VX40 {
 
@@ -349,7 +350,10 @@ bool TPlatform::SetDisplay(int width, int height, bool fullscreen)
             }
         }
         if (!OpenGlWindow(width, height, g_headless))
+        {
+            CloseGlWindow();
             return false;
+        }
         impl_->displayOpen = true;
         impl_->width = width;
         impl_->height = height;
@@ -475,9 +479,15 @@ void DeliverSdlEvents(const TPlatform::Impl& platform, TEventCallback event)
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl))
         internal::TranslateSdlEvent(sdl, CurrentPointerSpace(platform), translated);
+    bool quitDelivered = false;
     for (const TEvent& e : translated)
+    {
+        // Closing the window arrives twice (window close, then SDL's own quit); one request is enough.
+        if (e.type == TEvent::kQuit && std::exchange(quitDelivered, true))
+            continue;
         if (event)
             event(e);
+    }
 }
 } // namespace
 

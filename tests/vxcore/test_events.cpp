@@ -197,6 +197,7 @@ TEST(Translation, WindowEventsBecomeLeaveActivationAndQuit)
         {SDL_WINDOWEVENT_LEAVE, TEvent::kMouseLeave, 0},
         {SDL_WINDOWEVENT_FOCUS_GAINED, TEvent::kActivate, 1},
         {SDL_WINDOWEVENT_FOCUS_LOST, TEvent::kActivate, 0},
+        {SDL_WINDOWEVENT_CLOSE, TEvent::kQuit, 0},
     };
     for (const Case& c : cases)
     {
