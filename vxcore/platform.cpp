@@ -171,6 +171,8 @@ str ParseOptions(int argc, char** argv, THarnessOptions& options)
                 options.fixedStep = true;
             continue;
         }
+        if (name.compare(0, 2, "--") != 0)
+            return "unexpected argument '" + name + "' (options start with --)";
         if (!kValued.count(name))
             return "unknown option '" + name + "'";
         if (!hasValue)
