@@ -1,10 +1,10 @@
 // The renderer interface objects draw through: frame and 2D brackets, clip stack, targets, draws.
 #pragma once
 
+#include "engine/render/draw_params.h"
+
 #include <memory>
 #include <vector>
-
-#include "engine/render/draw_params.h"
 
 class zK_Texture;
 class zK_VertexList;
@@ -42,6 +42,9 @@ public:
     float ScreenHeight() const { return screenHeight_; }
 
 protected:
+    // Stops being the engine's renderer (derived destructors call it).
+    void Unpublish();
+
     float screenWidth_ = 0, screenHeight_ = 0;
     std::vector<zK_Rect> clipStack_;
 };

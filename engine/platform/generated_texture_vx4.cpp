@@ -1,0 +1,90 @@
+#include "engine/platform/generated_texture_vx4.h"
+
+#include "vxcore/texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+uint8_t Byte(float value)
+{
+    return uint8_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f);
+}
+
+uint32_t EvenUp(int side)
+{
+    return uint32_t(side + (side & 1));
+}
+} // namespace
+
+bool zK_GeneratedTexture_Vx4::Load(const std::string& name)
+{
+    name_ = name;
+    return true;
+}
+
+bool zK_GeneratedTexture_Vx4::CreatePlatform(int width, int height, int type)
+{
+    platformTexture_.reset();
+    if (width <= 0 || height <= 0)
+        return false;
+    platformTexture_ = VX40::TTexture::Create(EvenUp(width), EvenUp(height), true, type);
+    return platformTexture_ != nullptr;
+}
+
+void zK_GeneratedTexture_Vx4::TakePlatformSize()
+{
+    width_ = sourceWidth_ = float(platformTexture_->GetWidth());
+    height_ = sourceHeight_ = float(platformTexture_->GetHeight());
+}
+
+void zK_GeneratedTexture_Vx4::CreateSolid(int width, int height, const float colour[4])
+{
+    if (!CreatePlatform(width, height, VX40::TTexture::kGenerated))
+        return;
+    uint8_t* pixels = nullptr;
+    uint32_t pitch = 0;
+    if (platformTexture_->Lock(VX40::TTexture::kLockWrite, pixels, pitch))
+    {
+        const uint8_t bytes[4] = {Byte(colour[0]), Byte(colour[1]), Byte(colour[2]), Byte(colour[3])};
+        for (int y = 0; y < height; ++y)
+        {
+            uint8_t* row = pixels + size_t(y) * pitch * 4;
+            for (uint32_t x = 0; x < pitch; ++x)
+                std::memcpy(row + x * 4, bytes, 4);
+        }
+        platformTexture_->Unlock();
+    }
+    TakePlatformSize();
+}
+
+void zK_GeneratedTexture_Vx4::CreateFromPixels(const uint8_t* data, int width, int height, int mode)
+{
+    if (!CreatePlatform(width, height, VX40::TTexture::kGenerated))
+        return;
+    uint8_t* pixels = nullptr;
+    uint32_t pitch = 0;
+    if (data && platformTexture_->Lock(VX40::TTexture::kLockWrite, pixels, pitch))
+    {
+        for (int y = 0; y < height; ++y)
+        {
+            uint8_t* row = pixels + size_t(y) * pitch * 4;
+            if (mode == kAlphaOnly)
+            {
+                const uint8_t* source = data + size_t(y) * size_t(width);
+                for (int x = 0; x < width; ++x)
+                {
+                    uint8_t* pixel = row + size_t(x) * 4;
+                    pixel[0] = pixel[1] = pixel[2] = 255;
+                    pixel[3] = source[x];
+                }
+            }
+            else if (mode == kRawPixels)
+            {
+                std::memcpy(row, data + size_t(y) * size_t(width) * 4, size_t(width) * 4);
+            }
+        }
+        platformTexture_->Unlock();
+    }
+    TakePlatformSize();
+}

@@ -1,0 +1,21 @@
+// Textures made by the program: one-colour fills, text coverage and video frames.
+#pragma once
+
+#include "engine/render/texture.h"
+
+#include <cstdint>
+
+class zK_GeneratedTexture : public zK_Texture
+{
+public:
+    enum PixelMode : int
+    {
+        kAlphaOnly = 0, // one byte per pixel, drawn as white with that alpha
+        kRawPixels = 1, // four bytes per pixel: blue, green, red, alpha
+    };
+
+    // Each side is rounded up to an even number; a zero side leaves the texture empty.
+    // The colour is four floats 0...1 in the pixel's byte order (blue, green, red, alpha).
+    virtual void CreateSolid(int width, int height, const float colour[4]) = 0;
+    virtual void CreateFromPixels(const uint8_t* data, int width, int height, int mode) = 0;
+};
