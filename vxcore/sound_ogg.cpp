@@ -22,9 +22,9 @@ bool OggReader::Open(const str& path, str& error)
     if (result != 0)
     {
         // ov_fopen leaves nothing to clear when the file cannot even be opened.
-        error = result == OV_ENOTVORBIS ? "not an Ogg Vorbis file"
-                : result == OV_EREAD    ? "cannot be read"
-                                        : "damaged Ogg Vorbis headers";
+        error = result == -1              ? "missing or unreadable"
+                : result == OV_ENOTVORBIS ? "not an Ogg Vorbis file"
+                                          : "damaged Ogg Vorbis headers";
         return false;
     }
     open_ = true;
