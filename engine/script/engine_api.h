@@ -1,7 +1,24 @@
-// Registration of the engine's script functions in a Lua state.
+// Registration of the engine's script functions in a Lua state, and helpers the bindings share.
 #pragma once
 
-struct lua_State;
+#include <string>
 
-// Registers every engine script function as a global of the state.
+struct lua_State;
+class zK_Object;
+
+// Registers every engine script function as a global of the state, one function group per line.
 void RegisterEngineApi(lua_State* L);
+
+// The function groups (one file each).
+void RegisterObjectApi(lua_State* L);
+void RegisterTriggerApi(lua_State* L);
+void RegisterDiagnosticsApi(lua_State* L);
+void RegisterTimerApi(lua_State* L);
+
+// Argument helpers: scripts never get a Lua error from a missing or mistyped argument.
+// The string at index (Lua's conversion; empty for nil and non-convertible values).
+std::string ArgString(lua_State* L, int index);
+// The number at index (Lua's conversion; 0 for nil).
+double ArgNumber(lua_State* L, int index);
+// The object named by the argument, looked up in the live tree, then in storage; null when absent.
+zK_Object* ArgObject(lua_State* L, int index);

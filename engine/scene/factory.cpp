@@ -1,0 +1,46 @@
+#include "engine/scene/factory.h"
+
+#include <map>
+
+#include "engine/scene/object.h"
+
+namespace
+{
+std::map<std::string, zK_CreateFn>& Kinds()
+{
+    static std::map<std::string, zK_CreateFn> kinds;
+    return kinds;
+}
+}  // namespace
+
+void RegisterKind(const std::string& kind, zK_CreateFn create)
+{
+    Kinds()[kind] = std::move(create);
+}
+
+std::unique_ptr<zK_Object> CreateObject(const std::string& kind, const std::string& name)
+{
+    auto found = Kinds().find(kind);
+    if (found == Kinds().end() || !found->second)
+        return nullptr;
+    std::unique_ptr<zK_Object> object = found->second();
+    if (object)
+        object->name = name;
+    return object;
+}
+
+void RegisterEngineKinds()
+{
+    RegisterKind("obj", [] { return std::make_unique<zK_Object>(); });
+}
+
+std::string ResolveFileName(const std::string& path, const std::string& extension)
+{
+    std::string resolved = path;
+    for (char& c : resolved)
+        if (c == '\\')
+            c = '/';
+    if (resolved.find(extension) == std::string::npos)
+        resolved += extension;
+    return resolved;
+}

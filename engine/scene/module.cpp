@@ -1,0 +1,122 @@
+#include "engine/scene/module.h"
+
+#include <sys/stat.h>
+
+#include <tinyxml.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "engine/frame/engine_core.h"
+#include "engine/frame/mediator.h"
+#include "engine/scene/factory.h"
+#include "engine/scene/object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sl_helper.h"
+#include "engine/script/trigger.h"
+#include "engine/script/trigger_manager.h"
+
+namespace
+{
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+const char* TextOf(const TiXmlElement* element)
+{
+    const TiXmlNode* first = element ? element->FirstChild() : nullptr;
+    return first && first->Value() ? first->Value() : "";
+}
+}  // namespace
+
+std::unique_ptr<zK_Object> BuildObject(const TiXmlElement* element)
+{
+    if (!element)
+        return nullptr;
+    const char* name = element->Attribute("name");
+    std::unique_ptr<zK_Object> object = CreateObject(element->ValueStr(), name ? name : "");
+    if (!object)
+        return nullptr;
+    zK_SLHelper_XML sl(const_cast<TiXmlElement*>(element));
+    object->ReadProps(sl);
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        if (std::unique_ptr<zK_Object> built = BuildObject(child))
+            AddChild(object.get(), std::move(built));
+    return object;
+}
+
+Module LoadModule(const std::string& path)
+{
+    Module module;
+    module.name = path;
+    module.path = path;
+
+    const std::string file = ResolveFileName(path, ".xml");
+    if (!FileExists(file))
+    {
+        // A content author would otherwise never learn why a level comes up empty.
+        ReportError("Error: module %s could not be loaded - %s", file.c_str(), "no such file");
+        return module;
+    }
+    TiXmlDocument doc;
+    if (!doc.LoadFile(file.c_str()))
+    {
+        ReportError("Error: module %s could not be loaded - %s", file.c_str(), doc.ErrorDesc());
+        return module;
+    }
+
+    const TiXmlNode* sections = &doc;
+    if (const TiXmlElement* root = doc.FirstChildElement("module"))
+    {
+        if (const char* name = root->Attribute("name"))
+            module.name = name;
+        if (root->FirstChild())
+            sections = root;
+    }
+    if (const TiXmlElement* objs = sections->FirstChildElement("objs"))
+        module.root = BuildObject(objs->FirstChildElement());
+    if (const TiXmlElement* trigs = sections->FirstChildElement("trigs"))
+        for (const TiXmlElement* trig = trigs->FirstChildElement("trig"); trig;
+             trig = trig->NextSiblingElement("trig"))
+        {
+            const char* name = trig->Attribute("name");
+            module.triggers.push_back(
+                std::make_unique<zK_Trigger>(name ? name : "", TextOf(trig->FirstChildElement("code"))));
+        }
+    if (const TiXmlElement* code = sections->FirstChildElement("code"))
+        module.code = TextOf(code);
+    return module;
+}
+
+void ApplyModule(Module& module)
+{
+    EngineCore& core = GetCore();
+    Scene& scene = core.scene();
+    if (module.root)
+    {
+        zK_Object* root = module.root.get();
+        while (zK_Object* first = ChildAt(root, 0))
+            Attach(scene, scene.Storage(), RemoveChild(root, first, false));
+        DestroyObject(std::move(module.root));
+    }
+    for (auto& trigger : module.triggers)
+        core.triggers().AddTrigger(std::move(trigger));
+    module.triggers.clear();
+
+    lua_State* L = core.lua();
+    const int top = lua_gettop(L);
+    if (luaL_loadbuffer(L, module.code.data(), module.code.size(), module.path.c_str()) != 0 ||
+        lua_pcall(L, 0, 0, 0) != 0)
+        ReportError("Error: module %s code - lua error: %s", module.path.c_str(), lua_tostring(L, -1));
+    lua_settop(L, top);
+}
+
+void ModLoad(const std::string& path)
+{
+    Module module = LoadModule(path);
+    ApplyModule(module);
+}

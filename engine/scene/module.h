@@ -1,0 +1,26 @@
+// Modules: XML files that bring an object tree, triggers and Lua code in one batch.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+class zK_Object;
+class zK_Trigger;
+
+struct Module
+{
+    std::string name;
+    std::string path;
+    std::unique_ptr<zK_Object> root;
+    std::vector<std::unique_ptr<zK_Trigger>> triggers;
+    std::string code;
+};
+
+// Builds an object and its subtree from an element; null for an unregistered kind (subtree skipped).
+std::unique_ptr<zK_Object> BuildObject(const TiXmlElement* element);
+// Reads path + ".xml"; a missing or malformed file gives an empty module and is reported.
+Module LoadModule(const std::string& path);
+// Parks the objects under the storage root, registers the triggers, runs the code.
+void ApplyModule(Module& module);

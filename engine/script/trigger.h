@@ -1,0 +1,16 @@
+// A named chunk of Lua code, run by trigger calls.
+#pragma once
+
+#include <string>
+
+class zK_Trigger
+{
+public:
+    zK_Trigger(std::string name, std::string code) : name(std::move(name)), code(std::move(code)) {}
+    virtual ~zK_Trigger() = default;
+    // Loads and calls the code in the engine's Lua state; an error is reported, never raised.
+    virtual void Run();
+
+    std::string name;
+    std::string code;
+};
