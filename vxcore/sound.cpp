@@ -159,6 +159,7 @@ void Instance::Kill()
         return;
     // The manager's reference may be the last one; stay alive until this call returns.
     const auto self = shared_from_this();
+    endPosition_ = voice_->PositionSeconds();
     voice_.reset();
     TSoundManager::GetInstance()->impl().Forget(this);
 }
