@@ -1,1 +1,858 @@
-// placeholder, filled in by its owner
+// The renderer: one shader, an off-screen back buffer, and a CPU-side batch that merges
+// consecutive draws with the same state into one GL draw call.
+#include "vxcore/renderer.h"
+
+#include "vxcore/gl_state.h"
+#include "vxcore/gl_texture.h"
+#include "vxcore/internal.h"
+#include "vxcore/log.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <epoxy/gl.h>
+#include <map>
+#include <vector>
+
+namespace VX40 {
+namespace {
+
+// Quads are drawn through a static index buffer of 16-bit indices, which bounds a batch.
+constexpr int kMaxBatchVertices = 65536;
+constexpr int kMaxBatchQuads = kMaxBatchVertices / 4;
+
+struct GpuVertex
+{
+    float x, y;
+    uint32_t color; // 0xAARRGGBB, read by GL as B,G,R,A bytes
+    float u, v;
+};
+static_assert(sizeof(GpuVertex) == 20, "vertex layout is shared with the shader");
+
+enum Primitive : uint8_t
+{
+    kPrimQuads,
+    kPrimTriangles,
+    kPrimLines,
+};
+
+// Blend value meaning "blending disabled": opaque pixels drawn over anything.
+constexpr uint8_t kBlendOff = 0xFF;
+
+// What must be equal for two draws to share one GL draw call (clip, viewport and target changes
+// flush the batch where they happen instead).
+struct BatchKey
+{
+    const TTexture* texture = nullptr;
+    uint8_t blend = 0;
+    uint8_t sampler = 0;
+    uint8_t primitive = kPrimQuads;
+
+    bool operator==(const BatchKey& o) const
+    {
+        return texture == o.texture && blend == o.blend && sampler == o.sampler && primitive == o.primitive;
+    }
+};
+
+// A surface being drawn: the back buffer or a render target, with its own viewport and clip.
+struct Surface
+{
+    GLuint framebuffer = 0;
+    int width = 0, height = 0;
+    int viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
+    bool clipSet = false;
+    TRect clip;
+
+    void Reset(GLuint fb, int w, int h)
+    {
+        framebuffer = fb;
+        width = w;
+        height = h;
+        viewX = viewY = 0;
+        viewWidth = w;
+        viewHeight = h;
+        clipSet = false;
+    }
+};
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aTexCoord;
+// Pixels to NDC: xy scale, zw offset. Pixel row 0 lands in GL row 0, which every surface
+// treats as its top row.
+uniform vec4 uToNdc;
+out vec4 vColor;
+out vec2 vTexCoord;
+void main()
+{
+    gl_Position = vec4(aPosition * uToNdc.xy + uToNdc.zw, 0.0, 1.0);
+    vColor = aColor;
+    vTexCoord = aTexCoord;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTexCoord;
+uniform sampler2D uTexture;
+// 1 for blend modes whose GL factors need the colour already scaled by alpha.
+uniform float uPremultiply;
+out vec4 outColor;
+void main()
+{
+    vec4 c = texture(uTexture, vTexCoord) * vColor;
+    c.rgb *= mix(1.0, c.a, uPremultiply);
+    outColor = c;
+}
+)";
+
+uint8_t NormalizeBlend(int mode)
+{
+    switch (mode)
+    {
+    case kBlendMultiply:
+    case kBlendAdditive:
+    case kBlendSubtractive:
+    case kBlendScreen:
+    case kBlendTarget:
+        return uint8_t(mode);
+    default:
+        return kBlendNormal;
+    }
+}
+
+bool AllAlpha255(const TVertex* v, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if ((v[i].color >> 24) != 0xFFu)
+            return false;
+    return true;
+}
+
+bool IsIdentity(const TMat4& m)
+{
+    static const TMat4 kIdentity;
+    return std::memcmp(&m, &kIdentity, sizeof m) == 0;
+}
+
+GLuint CompileShader(GLenum kind, const char* source)
+{
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok)
+    {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        vxWriteDbg("vxcore: shader does not compile: %s", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram()
+{
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs)
+    {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok)
+    {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        vxWriteDbg("vxcore: shader program does not link: %s", log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+} // namespace
+
+struct TRenderer::Impl
+{
+    // --- GL objects, alive between RendererContextCreated and RendererContextDestroyed ---
+    bool alive = false;
+    GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0;
+    GLuint backFramebuffer = 0, backColor = 0;
+    GLuint samplers[8] = {}; // bit 0 linear, bit 1 repeat u, bit 2 repeat v
+    GLint toNdcLocation = -1, premultiplyLocation = -1;
+
+    // --- what the caller asked for ---
+    std::map<str, str> options;
+    TBasicEffect effect;
+    TMat4 world;
+    bool worldIdentity = true;
+    bool frameActive = false;
+    Surface back;
+    Surface targetSurface;
+    Surface* surface = &back;
+    std::shared_ptr<TTexture> target;
+
+    // --- the batch ---
+    std::vector<GpuVertex> vertices = std::vector<GpuVertex>(kMaxBatchVertices);
+    int vertexCount = 0;
+    BatchKey key;
+    std::shared_ptr<TTexture> keyTexture; // keeps the batch's texture alive until it is drawn
+
+    // --- GL state as last sent, so redundant calls are skipped ---
+    int sentBlend = -1; // -1: unknown
+    float sentPremultiply = -1.0f;
+    int sentSampler = -1;
+    bool scissorOn = false;
+    bool viewportDirty = true, scissorDirty = true;
+
+    TStats current, last;
+
+    void Flush();
+    void Append(const BatchKey& newKey, const std::shared_ptr<TTexture>& texture, const TVertex* v, int count,
+                int perPrimitive, bool transform);
+    void ApplyViewport();
+    void ApplyScissor();
+    void ApplyBlend(uint8_t blend);
+    void MarkSurfaceDirty()
+    {
+        viewportDirty = true;
+        scissorDirty = true;
+    }
+    bool CreateGl(int width, int height);
+    void AllocateBackBuffer(int width, int height);
+    void DestroyGl();
+    void Present();
+    void TakeScreenshot(const std::string& path);
+};
+
+void TRenderer::Impl::ApplyViewport()
+{
+    if (!viewportDirty)
+        return;
+    viewportDirty = false;
+    const Surface& s = *surface;
+    glViewport(s.viewX, s.viewY, s.viewWidth, s.viewHeight);
+    // Positions stay in surface pixels; the viewport only decides where they may land.
+    const float sx = 2.0f / float(s.viewWidth), sy = 2.0f / float(s.viewHeight);
+    glUniform4f(toNdcLocation, sx, sy, -1.0f - float(s.viewX) * sx, -1.0f - float(s.viewY) * sy);
+}
+
+void TRenderer::Impl::ApplyScissor()
+{
+    if (!scissorDirty)
+        return;
+    scissorDirty = false;
+    const Surface& s = *surface;
+    const TRect& c = s.clip;
+    const bool coversAll =
+        !s.clipSet || (c.left <= 0 && c.top <= 0 && c.right >= s.width && c.bottom >= s.height);
+    if (coversAll)
+    {
+        if (scissorOn)
+            glDisable(GL_SCISSOR_TEST);
+        scissorOn = false;
+        return;
+    }
+    const int left = std::max(0, std::min(c.left, s.width)),
+              right = std::max(left, std::min(c.right, s.width));
+    const int top = std::max(0, std::min(c.top, s.height)),
+              bottom = std::max(top, std::min(c.bottom, s.height));
+    if (!scissorOn)
+        glEnable(GL_SCISSOR_TEST);
+    scissorOn = true;
+    // Surface row 0 is GL row 0, so the top-left rectangle needs no flipping.
+    glScissor(left, top, right - left, bottom - top);
+}
+
+void TRenderer::Impl::ApplyBlend(uint8_t blend)
+{
+    if (blend == sentBlend)
+        return;
+    float premultiply = 0.0f;
+    if (blend == kBlendOff)
+    {
+        glDisable(GL_BLEND);
+    }
+    else
+    {
+        if (sentBlend < 0 || sentBlend == kBlendOff)
+            glEnable(GL_BLEND);
+        // Every mode has its own alpha function so render targets keep a meaningful coverage:
+        // the colour-only modes leave the destination alpha alone, the others accumulate it.
+        GLenum rgbEquation = GL_FUNC_ADD;
+        switch (blend)
+        {
+        case kBlendMultiply: // dst * (1 - a + src * a)
+            premultiply = 1.0f;
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            break;
+        case kBlendAdditive: // dst + src * a
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case kBlendSubtractive: // dst - src * a
+            rgbEquation = GL_FUNC_REVERSE_SUBTRACT;
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case kBlendScreen: // dst + src * a * (1 - dst)
+            premultiply = 1.0f;
+            glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        default: // normal and normal-into-target: alpha = a + dstA * (1 - a)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        }
+        glBlendEquationSeparate(rgbEquation, GL_FUNC_ADD);
+    }
+    sentBlend = blend;
+    if (premultiply != sentPremultiply)
+    {
+        glUniform1f(premultiplyLocation, premultiply);
+        sentPremultiply = premultiply;
+    }
+}
+
+void TRenderer::Impl::Flush()
+{
+    if (vertexCount == 0)
+        return;
+    gl::BindFramebuffer(surface->framebuffer);
+    ApplyViewport();
+    ApplyScissor();
+    ApplyBlend(key.blend);
+    GLuint texture = keyTexture ? internal::TextureName(*keyTexture) : 0;
+    gl::BindTexture(texture ? texture : white);
+    if (key.sampler != sentSampler)
+    {
+        glBindSampler(0, samplers[key.sampler]);
+        sentSampler = key.sampler;
+    }
+    // Orphaning: the driver hands out fresh storage instead of waiting for the last draw.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(GpuVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    switch (key.primitive)
+    {
+    case kPrimQuads:
+        glDrawElements(GL_TRIANGLES, vertexCount / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        break;
+    case kPrimTriangles:
+        glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        break;
+    default:
+        glDrawArrays(GL_LINES, 0, vertexCount);
+        break;
+    }
+    ++current.drawCalls;
+    vertexCount = 0;
+}
+
+void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TTexture>& texture,
+                             const TVertex* v, int count, int perPrimitive, bool transform)
+{
+    if (!(newKey == key))
+    {
+        Flush();
+        key = newKey;
+        keyTexture = texture;
+    }
+    if (newKey.primitive != kPrimLines)
+        current.quads += count / perPrimitive;
+    transform = transform && !worldIdentity;
+    const float(&m)[4][4] = world.m;
+    while (count > 0)
+    {
+        int room = kMaxBatchVertices - vertexCount;
+        room -= room % perPrimitive;
+        if (room == 0)
+        {
+            Flush();
+            continue;
+        }
+        const int n = std::min(count, room);
+        GpuVertex* out = vertices.data() + vertexCount;
+        for (int i = 0; i < n; ++i)
+        {
+            const TVertex& in = v[i];
+            if (transform)
+            {
+                out[i].x = in.x * m[0][0] + in.y * m[1][0] + in.z * m[2][0] + m[3][0];
+                out[i].y = in.x * m[0][1] + in.y * m[1][1] + in.z * m[2][1] + m[3][1];
+            }
+            else
+            {
+                out[i].x = in.x;
+                out[i].y = in.y;
+            }
+            out[i].color = in.color;
+            out[i].u = in.u;
+            out[i].v = in.v;
+        }
+        vertexCount += n;
+        v += n;
+        count -= n;
+    }
+}
+
+void TRenderer::Impl::AllocateBackBuffer(int width, int height)
+{
+    glBindRenderbuffer(GL_RENDERBUFFER, backColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl::BindFramebuffer(backFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor);
+    if (scissorOn)
+        glDisable(GL_SCISSOR_TEST);
+    scissorOn = false;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    back.Reset(backFramebuffer, width, height);
+    MarkSurfaceDirty();
+}
+
+bool TRenderer::Impl::CreateGl(int width, int height)
+{
+    program = LinkProgram();
+    if (!program)
+        return false;
+    glUseProgram(program);
+    toNdcLocation = glGetUniformLocation(program, "uToNdc");
+    premultiplyLocation = glGetUniformLocation(program, "uPremultiply");
+    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
+
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                          (void*)offsetof(GpuVertex, color));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, u));
+
+    // Quad k is vertices 4k..4k+3 in the order TL, TR, BL, BR: triangles (TL, TR, BL), (BL, TR, BR).
+    std::vector<uint16_t> indices(size_t(kMaxBatchQuads) * 6);
+    for (int q = 0; q < kMaxBatchQuads; ++q)
+    {
+        const uint16_t b = uint16_t(q * 4);
+        const uint16_t pattern[6] = {
+            b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)};
+        std::memcpy(&indices[size_t(q) * 6], pattern, sizeof pattern);
+    }
+    glGenBuffers(1, &ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+
+    glGenSamplers(8, samplers);
+    for (int i = 0; i < 8; ++i)
+    {
+        const GLint filter = (i & 1) ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(samplers[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(samplers[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(samplers[i], GL_TEXTURE_WRAP_S, (i & 2) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(samplers[i], GL_TEXTURE_WRAP_T, (i & 4) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    }
+
+    // Untextured draws sample this, so one shader serves both kinds.
+    const uint32_t whitePixel = 0xFFFFFFFFu;
+    glGenTextures(1, &white);
+    gl::BindTexture(white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &whitePixel);
+
+    glGenFramebuffers(1, &backFramebuffer);
+    glGenRenderbuffers(1, &backColor);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    AllocateBackBuffer(width, height);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        vxWriteDbg("vxcore: the %dx%d back buffer is not supported by the device", width, height);
+        return false;
+    }
+    return true;
+}
+
+void TRenderer::Impl::DestroyGl()
+{
+    glDeleteProgram(program);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ebo);
+    glDeleteTextures(1, &white);
+    glDeleteSamplers(8, samplers);
+    glDeleteFramebuffers(1, &backFramebuffer);
+    glDeleteRenderbuffers(1, &backColor);
+    program = vao = vbo = ebo = white = backFramebuffer = backColor = 0;
+    std::memset(samplers, 0, sizeof samplers);
+}
+
+void TRenderer::Impl::Present()
+{
+    SDL_Window* window = internal::Window();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    const internal::Letterbox box = internal::ComputeLetterbox(back.width, back.height, dw, dh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    if (scissorOn)
+        glDisable(GL_SCISSOR_TEST);
+    scissorOn = false;
+    scissorDirty = true;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The window's row 0 is its bottom row, ours the top: blit upside down.
+    const bool sameSize = box.width == back.width && box.height == back.height;
+    glBlitFramebuffer(0, 0, back.width, back.height, box.x, dh - box.y, box.x + box.width,
+                      dh - box.y - box.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(window);
+    glBindFramebuffer(GL_FRAMEBUFFER, gl::BoundFramebuffer());
+}
+
+void TRenderer::Impl::TakeScreenshot(const std::string& path)
+{
+    std::vector<uint8_t> pixels(size_t(back.width) * size_t(back.height) * 4);
+    if (internal::RendererReadFramebuffer(backFramebuffer, back.width, back.height, pixels.data()))
+        internal::WritePngBgra(path, back.width, back.height, pixels.data());
+}
+
+// --- TRenderer ---
+
+TRenderer::TRenderer() : impl_(new Impl)
+{
+}
+
+TRenderer* TRenderer::GetInstance()
+{
+    // Leaked on purpose: textures in static objects may still call into it at exit.
+    static TRenderer* instance = new TRenderer();
+    return instance;
+}
+
+void TRenderer::SetOption(const str& name, const str& value)
+{
+    impl_->options[name] = value;
+}
+
+str TRenderer::GetOption(const str& name) const
+{
+    auto it = impl_->options.find(name);
+    return it == impl_->options.end() ? str() : it->second;
+}
+
+bool TRenderer::BeginDraw()
+{
+    Impl& r = *impl_;
+    if (!r.alive)
+        return false;
+    r.frameActive = true;
+    r.back.clipSet = false;
+    r.back.viewX = r.back.viewY = 0;
+    r.back.viewWidth = r.back.width;
+    r.back.viewHeight = r.back.height;
+    if (r.surface == &r.back)
+        r.MarkSurfaceDirty();
+    return true;
+}
+
+void TRenderer::EndDraw(bool present)
+{
+    Impl& r = *impl_;
+    if (!r.alive)
+        return;
+    r.Flush();
+    if (present)
+    {
+        const std::string shot = internal::TakeDueScreenshot();
+        if (!shot.empty())
+            r.TakeScreenshot(shot);
+        if (!internal::IsHeadless() && internal::Window())
+            r.Present();
+    }
+    r.last = r.current;
+    r.current = TStats();
+    r.frameActive = false;
+    // Let go of the last batch's texture so nothing outlives the frame that drew it.
+    r.key = BatchKey();
+    r.keyTexture.reset();
+}
+
+bool TRenderer::Begin2d()
+{
+    const Impl& r = *impl_;
+    return r.alive && (r.frameActive || r.target);
+}
+
+void TRenderer::End2d()
+{
+}
+
+void TRenderer::SetViewport(int x, int y, int width, int height)
+{
+    Impl& r = *impl_;
+    Surface& s = *r.surface;
+    if (width <= 0 || height <= 0)
+        return;
+    if (x == s.viewX && y == s.viewY && width == s.viewWidth && height == s.viewHeight)
+        return;
+    r.Flush();
+    s.viewX = x;
+    s.viewY = y;
+    s.viewWidth = width;
+    s.viewHeight = height;
+    r.viewportDirty = true;
+}
+
+void TRenderer::SetClippingRectangle(const TRect& rect)
+{
+    Impl& r = *impl_;
+    Surface& s = *r.surface;
+    // The engine sets the clip before every draw, nearly always to the same rectangle.
+    if (s.clipSet && rect.left == s.clip.left && rect.top == s.clip.top && rect.right == s.clip.right &&
+        rect.bottom == s.clip.bottom)
+        return;
+    r.Flush();
+    s.clipSet = true;
+    s.clip = rect;
+    r.scissorDirty = true;
+}
+
+void TRenderer::SetWorldMatrix(const TMat4& matrix)
+{
+    impl_->world = matrix;
+    impl_->worldIdentity = IsIdentity(matrix);
+}
+
+const TMat4& TRenderer::GetWorldMatrix() const
+{
+    return impl_->world;
+}
+
+void TRenderer::DrawVertices(int drawType, const TVertex* vertices, int count)
+{
+    Impl& r = *impl_;
+    if (!r.alive || !vertices || count <= 0)
+        return;
+    int perPrimitive;
+    BatchKey key;
+    switch (drawType)
+    {
+    case kDrawQuad:
+        perPrimitive = 4;
+        key.primitive = kPrimQuads;
+        break;
+    case kDrawTriangles:
+        perPrimitive = 3;
+        key.primitive = kPrimTriangles;
+        break;
+    case kDrawLines:
+        perPrimitive = 2;
+        key.primitive = kPrimLines;
+        break;
+    default:
+        return;
+    }
+    count -= count % perPrimitive;
+    if (count == 0)
+        return;
+    const TBasicEffect& effect = r.effect;
+    const std::shared_ptr<TTexture>& texture = effect.GetTexture();
+    key.texture = texture.get();
+    key.blend = NormalizeBlend(effect.GetBlendMode());
+    if (texture)
+        key.sampler =
+            uint8_t((effect.GetFilteringMode() != 0 ? 1 : 0) | (effect.GetTextureMapModeU() == 1 ? 2 : 0) |
+                    (effect.GetTextureMapModeV() == 1 ? 4 : 0));
+    // Opaque source over anything gives the same pixels with blending off, which a software
+    // rasteriser draws far faster.
+    if ((key.blend == kBlendNormal || key.blend == kBlendTarget) && (!texture || texture->IsOpaque()) &&
+        AllAlpha255(vertices, count))
+        key.blend = kBlendOff;
+    r.Append(key, texture, vertices, count, perPrimitive, true);
+}
+
+void TRenderer::FillRect(const TRect& rect, TColor32 color)
+{
+    Impl& r = *impl_;
+    if (!r.alive || rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    const float l = float(rect.left), t = float(rect.top), rt = float(rect.right), b = float(rect.bottom);
+    TVertex quad[4];
+    quad[0].x = l, quad[0].y = t;
+    quad[1].x = rt, quad[1].y = t;
+    quad[2].x = l, quad[2].y = b;
+    quad[3].x = rt, quad[3].y = b;
+    for (TVertex& v : quad)
+        v.color = color.argb;
+    BatchKey key;
+    key.blend = color.A() == 0xFF ? kBlendOff : uint8_t(kBlendNormal);
+    static const std::shared_ptr<TTexture> kNoTexture;
+    r.Append(key, kNoTexture, quad, 4, 4, false);
+}
+
+bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& target)
+{
+    Impl& r = *impl_;
+    if (!r.alive || !target || r.target || target->GetType() != TTexture::kRenderTarget)
+        return false;
+    const GLuint framebuffer = internal::TextureFramebuffer(*target);
+    if (!framebuffer)
+        return false;
+    r.Flush();
+    r.target = target;
+    r.targetSurface.Reset(framebuffer, int(target->GetWidth()), int(target->GetHeight()));
+    r.surface = &r.targetSurface;
+    r.MarkSurfaceDirty();
+    internal::TextureDrawnInto(*target);
+    return true;
+}
+
+void TRenderer::EndRenderTarget()
+{
+    Impl& r = *impl_;
+    if (!r.target)
+        return;
+    r.Flush();
+    internal::TextureDrawnInto(*r.target);
+    r.target.reset();
+    r.surface = &r.back;
+    r.MarkSurfaceDirty();
+}
+
+TBasicEffect* TRenderer::GetDefault2dEffect()
+{
+    return &impl_->effect;
+}
+
+void TRenderer::Flush()
+{
+    if (impl_->alive)
+        impl_->Flush();
+}
+
+bool TRenderer::ReadPixels(int x, int y, int width, int height, uint8_t* bgra)
+{
+    Impl& r = *impl_;
+    const Surface& s = *r.surface;
+    if (!r.alive || !bgra || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > s.width ||
+        y + height > s.height)
+        return false;
+    r.Flush();
+    gl::BindFramebuffer(s.framebuffer);
+    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    return true;
+}
+
+void TRenderer::Finish()
+{
+    if (!impl_->alive)
+        return;
+    impl_->Flush();
+    glFinish();
+}
+
+const TRenderer::TStats& TRenderer::LastFrameStats() const
+{
+    return impl_->last;
+}
+
+// --- seams for the platform and the textures ---
+
+namespace internal {
+
+bool RendererContextCreated(int backWidth, int backHeight)
+{
+    TRenderer::Impl& r = TRenderer::GetInstance()->impl();
+    gl::ContextCreated();
+    r.sentBlend = -1;
+    r.sentPremultiply = -1.0f;
+    r.sentSampler = -1;
+    r.scissorOn = false;
+    glDisable(GL_SCISSOR_TEST);
+    if (!r.CreateGl(backWidth, backHeight))
+    {
+        r.DestroyGl();
+        gl::ContextLost();
+        return false;
+    }
+    r.alive = true;
+    r.surface = &r.back;
+    r.target.reset();
+    r.MarkSurfaceDirty();
+    TexturesRestore();
+    return true;
+}
+
+void RendererResizeBackBuffer(int backWidth, int backHeight)
+{
+    TRenderer::Impl& r = TRenderer::GetInstance()->impl();
+    if (!r.alive || backWidth <= 0 || backHeight <= 0)
+        return;
+    r.Flush();
+    r.AllocateBackBuffer(backWidth, backHeight);
+}
+
+void RendererContextDestroyed()
+{
+    TRenderer::Impl& r = TRenderer::GetInstance()->impl();
+    if (!r.alive)
+        return;
+    r.vertexCount = 0;
+    r.key = BatchKey();
+    r.keyTexture.reset();
+    r.target.reset();
+    r.surface = &r.back;
+    r.frameActive = false;
+    TexturesDropGl();
+    r.DestroyGl();
+    r.alive = false;
+    gl::ContextLost();
+}
+
+void RendererTextureChanging(const TTexture* texture)
+{
+    TRenderer::Impl& r = TRenderer::GetInstance()->impl();
+    if (r.alive && r.vertexCount > 0 && r.key.texture == texture)
+        r.Flush();
+}
+
+bool RendererReadFramebuffer(GLuint framebuffer, int width, int height, uint8_t* bgra)
+{
+    TRenderer::Impl& r = TRenderer::GetInstance()->impl();
+    if (!r.alive)
+        return false;
+    r.Flush();
+    gl::BindFramebuffer(framebuffer);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    return true;
+}
+
+void RendererClearFramebuffer(GLuint framebuffer)
+{
+    TRenderer::Impl& r = TRenderer::GetInstance()->impl();
+    gl::BindFramebuffer(framebuffer);
+    if (r.scissorOn)
+        glDisable(GL_SCISSOR_TEST);
+    r.scissorOn = false;
+    r.scissorDirty = true;
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+} // namespace internal
+} // namespace VX40

@@ -1,1 +1,319 @@
-// placeholder, filled in by its owner
+// Textures: file images shared by path, generated textures and render targets. Each keeps a CPU
+// copy (render targets only once locked) so it can be rebuilt when the GL context is recreated.
+#include "vxcore/texture.h"
+
+#include "vxcore/gl_state.h"
+#include "vxcore/gl_texture.h"
+#include "vxcore/image_codec.h"
+#include "vxcore/log.h"
+
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace VX40 {
+
+// The one place allowed to build textures and set their private fields.
+struct TextureAccess
+{
+    static std::shared_ptr<TTexture> Make(uint32_t width, uint32_t height, int type)
+    {
+        std::shared_ptr<TTexture> texture(new TTexture());
+        texture->width_ = width;
+        texture->height_ = height;
+        texture->type_ = type;
+        return texture;
+    }
+    static void SetOpaque(TTexture& texture, bool opaque) { texture.opaque_ = opaque; }
+};
+
+namespace {
+
+// Leaked on purpose: textures held by static objects die after ordinary statics would.
+std::unordered_set<TTexture*>& LiveTextures()
+{
+    static auto* live = new std::unordered_set<TTexture*>();
+    return *live;
+}
+
+std::unordered_map<str, std::weak_ptr<TTexture>>& FileCache()
+{
+    static auto* cache = new std::unordered_map<str, std::weak_ptr<TTexture>>();
+    return *cache;
+}
+
+size_t ByteSize(const TTexture& texture)
+{
+    return size_t(texture.GetWidth()) * texture.GetHeight() * 4;
+}
+
+bool AllAlphaOpaque(const uint8_t* bgra, size_t pixels)
+{
+    for (size_t i = 0; i < pixels; ++i)
+        if (bgra[i * 4 + 3] != 0xFF)
+            return false;
+    return true;
+}
+
+bool TooLarge(uint32_t width, uint32_t height)
+{
+    const uint32_t limit = uint32_t(gl::MaxTextureSize());
+    return width > limit || height > limit;
+}
+
+void MakeFramebuffer(TTexture& texture)
+{
+    TTexture::Impl& t = texture.impl();
+    glGenFramebuffers(1, &t.framebuffer);
+    gl::BindFramebuffer(t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        vxWriteDbg("vxcore: a %ux%u render target is not supported by the device", texture.GetWidth(),
+                   texture.GetHeight());
+        gl::ForgetFramebuffer(t.framebuffer);
+        glDeleteFramebuffers(1, &t.framebuffer);
+        t.framebuffer = 0;
+        return;
+    }
+    // Fresh target storage is undefined; a target starts transparent unless it has a CPU copy.
+    if (!(t.pixels && t.cpuCurrent))
+        internal::RendererClearFramebuffer(t.framebuffer);
+}
+
+// Creates (or refills) the GL texture from the CPU copy; render targets also get their framebuffer.
+void UploadToGl(TTexture& texture)
+{
+    TTexture::Impl& t = texture.impl();
+    const GLsizei w = GLsizei(texture.GetWidth()), h = GLsizei(texture.GetHeight());
+    const uint8_t* data = (t.pixels && t.cpuCurrent) ? t.pixels.get() : nullptr;
+    if (t.name)
+    {
+        gl::BindTexture(t.name);
+        if (data)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, data);
+    }
+    else
+    {
+        glGenTextures(1, &t.name);
+        gl::BindTexture(t.name);
+        // Sampling state comes from sampler objects; these only make the texture complete.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, data);
+    }
+    t.gpuStale = false;
+    if (t.wantsFramebuffer && !t.framebuffer)
+        MakeFramebuffer(texture);
+}
+
+void DropGl(TTexture::Impl& t)
+{
+    if (t.framebuffer)
+    {
+        gl::ForgetFramebuffer(t.framebuffer);
+        glDeleteFramebuffers(1, &t.framebuffer);
+        t.framebuffer = 0;
+    }
+    if (t.name)
+    {
+        gl::ForgetTexture(t.name);
+        glDeleteTextures(1, &t.name);
+        t.name = 0;
+    }
+}
+
+} // namespace
+
+TTexture::TTexture() : impl_(new Impl)
+{
+    LiveTextures().insert(this);
+}
+
+TTexture::~TTexture()
+{
+    // After the context is gone the GL names died with it; only forget them.
+    if (gl::ContextAlive())
+        DropGl(*impl_);
+    LiveTextures().erase(this);
+    if (!impl_->path.empty())
+    {
+        auto& cache = FileCache();
+        auto it = cache.find(impl_->path);
+        if (it != cache.end() && it->second.expired())
+            cache.erase(it);
+    }
+}
+
+std::shared_ptr<TTexture> TTexture::Get(const str& path)
+{
+    auto& cache = FileCache();
+    auto it = cache.find(path);
+    if (it != cache.end())
+        if (auto shared = it->second.lock())
+            return shared;
+
+    internal::DecodedImage image;
+    std::string error;
+    if (!internal::DecodeImageFile(path, image, error))
+    {
+        vxWriteDbg("vxcore: could not load texture \"%s\": %s", path.c_str(), error.c_str());
+        return {};
+    }
+    if (image.width == 0 || image.height == 0 || TooLarge(image.width, image.height))
+    {
+        vxWriteDbg("vxcore: texture \"%s\" is %ux%u, outside what the device accepts (max %d)", path.c_str(),
+                   image.width, image.height, gl::MaxTextureSize());
+        return {};
+    }
+    auto texture = TextureAccess::Make(image.width, image.height, kGenerated);
+    TextureAccess::SetOpaque(*texture, image.opaque);
+    Impl& t = texture->impl();
+    t.pixels = std::move(image.bgra);
+    t.cpuCurrent = true;
+    t.path = path;
+    if (gl::ContextAlive())
+        UploadToGl(*texture);
+    else
+        t.gpuStale = true;
+    cache[path] = texture;
+    return texture;
+}
+
+std::shared_ptr<TTexture> TTexture::Create(uint32_t width, uint32_t height, bool /*flag*/, int type)
+{
+    if (width == 0 || height == 0 || TooLarge(width, height))
+    {
+        vxWriteDbg("vxcore: cannot create a %ux%u texture (sides must be 1..%d)", width, height,
+                   gl::MaxTextureSize());
+        return {};
+    }
+    if (type != kRenderTarget)
+        type = kGenerated;
+    auto texture = TextureAccess::Make(width, height, type);
+    Impl& t = texture->impl();
+    if (type == kGenerated)
+    {
+        t.pixels.reset(new (std::nothrow) uint8_t[ByteSize(*texture)]());
+        if (!t.pixels)
+        {
+            vxWriteDbg("vxcore: out of memory for a %ux%u texture", width, height);
+            return {};
+        }
+        t.cpuCurrent = true;
+    }
+    else
+    {
+        t.wantsFramebuffer = true;
+    }
+    if (gl::ContextAlive())
+        UploadToGl(*texture);
+    else
+        t.gpuStale = true;
+    return texture;
+}
+
+bool TTexture::Lock(LockMode mode, uint8_t*& pixels, uint32_t& pitchInPixels)
+{
+    Impl& t = *impl_;
+    if (t.lockMode >= 0 || width_ == 0 || height_ == 0)
+        return false;
+    if (!t.pixels)
+    {
+        t.pixels.reset(new (std::nothrow) uint8_t[ByteSize(*this)]());
+        if (!t.pixels)
+            return false;
+    }
+    // A target's pixels live on the GPU; bring them back even for writing, since a caller may
+    // change only a few and the whole copy is uploaded on Unlock.
+    if (type_ == kRenderTarget && !t.cpuCurrent)
+    {
+        const GLuint framebuffer = internal::TextureFramebuffer(*this);
+        if (framebuffer &&
+            internal::RendererReadFramebuffer(framebuffer, int(width_), int(height_), t.pixels.get()))
+            t.cpuCurrent = true;
+    }
+    t.lockMode = mode;
+    pixels = t.pixels.get();
+    pitchInPixels = width_;
+    return true;
+}
+
+void TTexture::Unlock()
+{
+    Impl& t = *impl_;
+    const int mode = t.lockMode;
+    t.lockMode = -1;
+    if (mode < 0 || mode == kLockRead)
+        return;
+    t.cpuCurrent = true;
+    // Video frames are usually opaque and text never is; the scan stops at the first
+    // translucent pixel, and an opaque texture saves blending on every draw.
+    opaque_ = type_ != kRenderTarget && AllAlphaOpaque(t.pixels.get(), size_t(width_) * height_);
+    internal::RendererTextureChanging(this);
+    if (gl::ContextAlive() && t.name)
+        UploadToGl(*this);
+    else
+        t.gpuStale = true;
+}
+
+bool TTexture::PrepareRenderTarget()
+{
+    if (type_ != kRenderTarget)
+        return false;
+    impl_->wantsFramebuffer = true;
+    // Without a context the framebuffer is made when one appears.
+    return !gl::ContextAlive() || internal::TextureFramebuffer(*this) != 0;
+}
+
+namespace internal {
+
+GLuint TextureName(TTexture& texture)
+{
+    TTexture::Impl& t = texture.impl();
+    if (!gl::ContextAlive())
+        return 0;
+    if (!t.name || t.gpuStale)
+        UploadToGl(texture);
+    return t.name;
+}
+
+GLuint TextureFramebuffer(TTexture& texture)
+{
+    TTexture::Impl& t = texture.impl();
+    if (!gl::ContextAlive() || !t.wantsFramebuffer)
+        return 0;
+    if (!TextureName(texture))
+        return 0;
+    if (!t.framebuffer)
+        MakeFramebuffer(texture);
+    return t.framebuffer;
+}
+
+void TextureDrawnInto(TTexture& texture)
+{
+    texture.impl().cpuCurrent = false;
+}
+
+void TexturesRestore()
+{
+    for (TTexture* texture : LiveTextures())
+        UploadToGl(*texture);
+}
+
+void TexturesDropGl()
+{
+    for (TTexture* texture : LiveTextures())
+    {
+        TTexture::Impl& t = texture->impl();
+        DropGl(t);
+        // Whatever was only on the GPU is gone; a target comes back transparent.
+        if (texture->GetType() == TTexture::kRenderTarget && !t.cpuCurrent)
+            t.pixels.reset();
+        t.gpuStale = true;
+    }
+}
+
+} // namespace internal
+} // namespace VX40
