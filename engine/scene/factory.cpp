@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/scene/object.h"
+#include "engine/scene/sprite.h"
 
 namespace
 {
@@ -32,6 +33,7 @@ std::unique_ptr<zK_Object> CreateObject(const std::string& kind, const std::stri
 void RegisterEngineKinds()
 {
     RegisterKind("obj", [] { return std::make_unique<zK_Object>(); });
+    RegisterKind("spr", [] { return std::make_unique<zK_Sprite>(); });
 }
 
 std::string ResolveFileName(const std::string& path, const std::string& extension)
