@@ -1,7 +1,8 @@
-// Entry point: wires the platform library's loop to a black screen until the engine's frame driver
-// takes over.
+// Entry point: the platform starts, the game's pre-start configuration runs, and the platform's
+// loop drives the engine through five callbacks until the player quits.
+#include "engine/frame/zekron.h"
+#include "game/flow/game_main.h"
 #include "vxcore/platform.h"
-#include "vxcore/renderer.h"
 
 using namespace VX40;
 
@@ -9,37 +10,27 @@ namespace {
 bool OnInit(const char* commandLine)
 {
     (void)commandLine;
-    return TPlatform::GetInstance()->SetDisplay(1024, 768, false);
+    return GameStartup();
 }
 
 bool OnEvent(const TEvent& event)
 {
-    if (event.type == TEvent::kQuit)
-        TPlatform::GetInstance()->Exit(0);
-    return true;
+    return FrameEventCallback(event);
 }
 
 void OnDraw()
 {
-    TRenderer* renderer = TRenderer::GetInstance();
-    if (!renderer->BeginDraw())
-        return;
-    renderer->Begin2d();
-    int width = 0, height = 0;
-    bool fullscreen = false;
-    TPlatform::GetInstance()->GetDisplay(width, height, fullscreen);
-    renderer->FillRect(TRect{0, 0, width, height}, TColor32(0xFF000000u));
-    renderer->End2d();
-    renderer->EndDraw(true);
+    FrameDrawCallback();
 }
 
 void OnUpdate(float seconds)
 {
-    (void)seconds;
+    FrameUpdateCallback(seconds);
 }
 
 void OnShutdown()
 {
+    GameShutdown();
 }
 } // namespace
 
@@ -47,6 +38,7 @@ int main(int argc, char** argv)
 {
     if (!vxVXInit(argc, argv))
         return 2;
+    GamePreStart();
     TPlatform::GetInstance()->SetConfig(TPlatform::kPublisherName, "Corvane");
     TPlatform::GetInstance()->SetConfig(TPlatform::kGameName, "Wendmire");
     return BrisennExec(nullptr, nullptr, "", 1, OnInit, OnEvent, OnDraw, OnUpdate, OnShutdown, false);

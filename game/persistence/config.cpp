@@ -1,0 +1,107 @@
+#include "game/persistence/config.h"
+
+#include "engine/frame/mediator.h"
+#include "engine/scene/factory.h"
+#include "engine/text/string_table.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <tinyxml.h>
+
+namespace {
+nG_Config* g_config = nullptr;
+
+// An attribute that is present replaces the value; a missing one keeps the default.
+void ReadString(const TiXmlElement* element, const char* name, std::string& out)
+{
+    if (const char* value = element->Attribute(name))
+        out = value;
+}
+
+// The configuration's flags are on only for the exact value 1 ("2" is off).
+void ReadFlagExactlyOne(const TiXmlElement* element, const char* name, bool& out)
+{
+    if (const char* value = element->Attribute(name))
+        out = std::atoi(value) == 1;
+}
+
+void ReadInt(const TiXmlElement* element, const char* name, int& out)
+{
+    if (const char* value = element->Attribute(name))
+        out = std::atoi(value);
+}
+
+void ReadFloat(const TiXmlElement* element, const char* name, float& out)
+{
+    if (const char* value = element->Attribute(name))
+        out = float(std::atof(value));
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+} // namespace
+
+nG_Config::nG_Config()
+{
+    g_config = this;
+}
+
+nG_Config::~nG_Config()
+{
+    if (g_config == this)
+        g_config = nullptr;
+}
+
+nG_Config* GetConfig()
+{
+    return g_config;
+}
+
+void nG_Config::Load()
+{
+    const std::string path = ResolveFileName("assets/config", ".xml");
+    if (!FileExists(path))
+    {
+        ReportError("Error: could not find config file %s.", path.c_str());
+        return;
+    }
+    // A file that does not parse simply has no "config" element.
+    TiXmlDocument document(path);
+    const bool parsed = document.LoadFile();
+    const TiXmlElement* config = parsed ? document.FirstChildElement("config") : nullptr;
+    if (!config)
+        return;
+
+    if (const TiXmlElement* start = config->FirstChildElement("start_point"))
+    {
+        ReadString(start, "module", startModule);
+        ReadString(start, "trigger", startTrigger);
+    }
+    if (const TiXmlElement* defaults = config->FirstChildElement("default_settings"))
+    {
+        ReadFlagExactlyOne(defaults, "fullscreen", fullscreen);
+        ReadFlagExactlyOne(defaults, "widescreen", widescreen);
+        ReadFlagExactlyOne(defaults, "syscursor", syscursor);
+        ReadFloat(defaults, "env_volume", env_volume);
+        ReadFloat(defaults, "sfx_volume", sfx_volume);
+        ReadFloat(defaults, "soundtrack_volume", soundtrack_volume);
+        ReadFloat(defaults, "voice_volume", voice_volume);
+        ReadInt(defaults, "performance", performance);
+    }
+    if (const TiXmlElement* publisher = config->FirstChildElement("publisher_settings"))
+        ReadString(publisher, "url", url);
+
+    StringTable* strings = GetStringTable();
+    if (!strings)
+        return;
+    strings->Clear();
+    strings->LoadStringFile("assets/strings");
+    if (const TiXmlElement* list = config->FirstChildElement("strings_list"))
+        for (const TiXmlElement* entry = list->FirstChildElement("strings"); entry;
+             entry = entry->NextSiblingElement("strings"))
+            if (const char* res = entry->Attribute("res"))
+                strings->LoadStringFile(res);
+}

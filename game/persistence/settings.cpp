@@ -1,0 +1,153 @@
+#include "game/persistence/settings.h"
+
+#include "engine/media/sound_hub.h"
+#include "engine/render/file.h"
+#include "engine/scene/factory.h"
+#include "game/persistence/config.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <tinyxml.h>
+
+namespace {
+nG_Settings* g_settings = nullptr;
+
+std::string SettingsFileName()
+{
+    return ResolveFileName("settings", ".xml");
+}
+
+std::string FormatFloat(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    return text;
+}
+
+// Present attributes are read as numbers; a text that is no number reads as 0, so a flag
+// written "2" is on and one written "yes" is off.
+void ReadFlag(const TiXmlElement* element, const char* name, bool& out)
+{
+    if (const char* value = element->Attribute(name))
+        out = std::atoi(value) != 0;
+}
+
+void ReadInt(const TiXmlElement* element, const char* name, int& out)
+{
+    if (const char* value = element->Attribute(name))
+        out = std::atoi(value);
+}
+
+void ReadFloat(const TiXmlElement* element, const char* name, float& out)
+{
+    if (const char* value = element->Attribute(name))
+        out = float(std::atof(value));
+}
+} // namespace
+
+nG_Settings::nG_Settings(const nG_Config& config)
+    : fullscreen(config.fullscreen), widescreen(config.widescreen), syscursor(config.syscursor),
+      performance(config.performance), sfx_volume(config.sfx_volume), env_volume(config.env_volume),
+      soundtrack_volume(config.soundtrack_volume), voice_volume(config.voice_volume), gamma(config.gamma)
+{
+    g_settings = this;
+}
+
+nG_Settings::~nG_Settings()
+{
+    if (g_settings == this)
+        g_settings = nullptr;
+}
+
+nG_Settings* GetSettings()
+{
+    return g_settings;
+}
+
+void nG_Settings::Load()
+{
+    std::unique_ptr<zK_File> file = CreateUserFile(SettingsFileName());
+    if (!file || !file->Open(zK_File::kRead))
+    {
+        // First run: leave a file with the configuration's defaults behind.
+        Save();
+        return;
+    }
+    std::string text(file->Size(), '\0');
+    text.resize(file->Read(text.data(), uint32_t(text.size())));
+    file->Close();
+
+    TiXmlDocument document;
+    document.Parse(text.c_str());
+    const TiXmlElement* element = document.Error() ? nullptr : document.FirstChildElement();
+    if (!element)
+        return;
+    ReadInt(element, "performance", performance);
+    ReadFlag(element, "fullscreen", fullscreen);
+    ReadFlag(element, "widescreen", widescreen);
+    ReadFlag(element, "syscursor", syscursor);
+    ReadFloat(element, "sfx_volume", sfx_volume);
+    ReadFloat(element, "env_volume", env_volume);
+    ReadFloat(element, "soundtrack_volume", soundtrack_volume);
+    ReadFloat(element, "voice_volume", voice_volume);
+    ReadFloat(element, "gamma", gamma);
+}
+
+std::string nG_Settings::ToXml() const
+{
+    TiXmlDocument document;
+    auto* element = new TiXmlElement("settings");
+    element->SetAttribute("performance", performance);
+    element->SetAttribute("fullscreen", fullscreen ? "1" : "0");
+    element->SetAttribute("widescreen", widescreen ? "1" : "0");
+    element->SetAttribute("syscursor", syscursor ? "1" : "0");
+    element->SetAttribute("sfx_volume", FormatFloat(sfx_volume));
+    element->SetAttribute("env_volume", FormatFloat(env_volume));
+    element->SetAttribute("soundtrack_volume", FormatFloat(soundtrack_volume));
+    element->SetAttribute("voice_volume", FormatFloat(voice_volume));
+    element->SetAttribute("gamma", FormatFloat(gamma));
+    document.LinkEndChild(element);
+
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.Str();
+}
+
+void nG_Settings::Save() const
+{
+    std::unique_ptr<zK_File> file = CreateUserFile(SettingsFileName());
+    if (!file || !file->Open(zK_File::kWrite))
+        return;
+    const std::string text = ToXml();
+    file->Write(text.data(), uint32_t(text.size()));
+    file->Close();
+}
+
+void nG_Settings::SetSoundVolume(const std::string& group, float value)
+{
+    value = std::clamp(value, 0.0f, 1.0f);
+    if (group == "sfx")
+        sfx_volume = value;
+    else if (group == "env")
+        env_volume = value;
+    else if (group == "soundtrack")
+        soundtrack_volume = value;
+    else if (group == "voice")
+        voice_volume = value;
+    if (zK_SoundHub* hub = CreateSoundHubIfMissing())
+        hub->SetCategoryVolume(group, value);
+}
+
+float nG_Settings::GetSoundVolume(const std::string& group) const
+{
+    if (group == "sfx")
+        return sfx_volume;
+    if (group == "env")
+        return env_volume;
+    if (group == "soundtrack")
+        return soundtrack_volume;
+    if (group == "voice")
+        return voice_volume;
+    return 0.0f;
+}
