@@ -6,6 +6,7 @@
 #include "vxcore/log.h"
 #include "vxcore/sound.h"
 #include "vxcore/system.h"
+#include "vxcore/system_internal.h"
 
 #include <SDL.h>
 #include <cctype>
@@ -522,6 +523,7 @@ int BrisennExec(void* instance, void* previousInstance, const char* commandLine,
             shutdown();
         internal::SoundStop();
         CloseGlWindow();
+        internal::ForgetSystemCursors();
         SDL_Quit();
         RemoveRuntimeFolder();
         return code;
@@ -575,6 +577,7 @@ void vxStopHeadless()
 {
     internal::SoundStop();
     CloseGlWindow();
+    internal::ForgetSystemCursors();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     RemoveRuntimeFolder();
 }

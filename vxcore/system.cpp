@@ -3,6 +3,7 @@
 
 #include "vxcore/log.h"
 #include "vxcore/platform.h"
+#include "vxcore/system_internal.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -28,6 +29,7 @@ namespace {
 bool g_fixedClock = false;
 double g_virtualMs = 0.0;
 TCursorHandle g_currentCursor = nullptr;
+std::map<int, SDL_Cursor*> g_cursors; // by id; null when the display has no such cursor
 
 double RealTimeMs()
 {
@@ -139,18 +141,16 @@ TCursorHandle vxLoadCursor(int id)
     default:
         return nullptr;
     }
-    // The engine loads the same few cursors once per shape; keep one SDL cursor per id for the
-    // whole run (SDL frees them at SDL_Quit only if asked, and they are tiny).
-    static std::map<int, SDL_Cursor*> cache;
+    // The engine loads the same few cursors once per shape; keep one SDL cursor per id while
+    // video runs.
+    std::map<int, SDL_Cursor*>& cache = g_cursors;
     auto found = cache.find(id);
     if (found != cache.end())
         return found->second;
+    // A failure is remembered too: a display without system cursors (headless) says so once.
     SDL_Cursor* cursor = SDL_CreateSystemCursor(shape);
     if (!cursor)
-    {
         vxWriteDbg("vxcore: could not load system cursor %d: %s", id, SDL_GetError());
-        return nullptr;
-    }
     cache[id] = cursor;
     return cursor;
 }
@@ -165,6 +165,12 @@ void vxSetCursor(TCursorHandle cursor)
 TCursorHandle vxGetCursor()
 {
     return g_currentCursor;
+}
+
+void internal::ForgetSystemCursors()
+{
+    g_cursors.clear();
+    g_currentCursor = nullptr;
 }
 
 int vxAudioDeviceCount()
