@@ -1,14 +1,13 @@
 #include "engine/scene/anim_track.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/frame/engine_core.h"
 #include "engine/scene/object.h"
 #include "engine/script/trigger_manager.h"
 
-namespace
-{
+#include <algorithm>
+#include <cmath>
+
+namespace {
 // The curves are defined with these rounded constants; content is tuned against them.
 constexpr double kPi = 3.141592;
 constexpr double kHalfPi = 1.570796;
@@ -22,7 +21,7 @@ bool IsBlank(const std::string& call)
 {
     return call.find_first_not_of(' ') == std::string::npos;
 }
-}  // namespace
+} // namespace
 
 int zK_AnimTrack::ValuesPerKey(int kind)
 {
@@ -125,8 +124,9 @@ void StopTrack(zK_Object* object, int kind)
     if (!object)
         return;
     auto& list = object->tracks;
-    list.erase(std::remove_if(list.begin(), list.end(), [kind](const zK_TrackEntry& e) { return e.kind == kind; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [kind](const zK_TrackEntry& e) { return e.kind == kind; }),
+        list.end());
 }
 
 void ApplyTrackValues(zK_Object* o, int kind, bool relative, const float v[3])
@@ -137,43 +137,113 @@ void ApplyTrackValues(zK_Object* o, int kind, bool relative, const float v[3])
     {
         switch (kind)
         {
-        case 0: d.x += v[0]; break;
-        case 1: d.y += v[0]; break;
-        case 2: d.z += v[0]; break;
-        case 3: d.x += v[0]; d.y += v[1]; break;
-        case 4: d.scaleX *= v[0]; break;
-        case 5: d.scaleY *= v[0]; break;
-        case 6: d.scaleX *= v[0]; d.scaleY *= v[1]; break;
-        case 7: d.angle += v[0]; break;
-        case 8: d.alpha *= v[0]; break;
-        case 9: d.red *= v[0]; break;
-        case 10: d.green *= v[0]; break;
-        case 11: d.blue *= v[0]; break;
-        case 12: d.red *= v[0]; d.green *= v[1]; d.blue *= v[2]; break;
+        case 0:
+            d.x += v[0];
+            break;
+        case 1:
+            d.y += v[0];
+            break;
+        case 2:
+            d.z += v[0];
+            break;
+        case 3:
+            d.x += v[0];
+            d.y += v[1];
+            break;
+        case 4:
+            d.scaleX *= v[0];
+            break;
+        case 5:
+            d.scaleY *= v[0];
+            break;
+        case 6:
+            d.scaleX *= v[0];
+            d.scaleY *= v[1];
+            break;
+        case 7:
+            d.angle += v[0];
+            break;
+        case 8:
+            d.alpha *= v[0];
+            break;
+        case 9:
+            d.red *= v[0];
+            break;
+        case 10:
+            d.green *= v[0];
+            break;
+        case 11:
+            d.blue *= v[0];
+            break;
+        case 12:
+            d.red *= v[0];
+            d.green *= v[1];
+            d.blue *= v[2];
+            break;
         // Repeat factors multiply tiling_x / tiling_y when the state is composed.
-        case 13: d.repeatU *= v[0]; break;
-        case 14: d.repeatV *= v[0]; break;
-        default: break;
+        case 13:
+            d.repeatU *= v[0];
+            break;
+        case 14:
+            d.repeatV *= v[0];
+            break;
+        default:
+            break;
         }
         return;
     }
     switch (kind)
     {
-    case 0: o->posX = v[0]; break;
-    case 1: o->posY = v[0]; break;
-    case 2: o->posZ = v[0]; break;
-    case 3: o->posX = v[0]; o->posY = v[1]; break;
-    case 4: o->scaleX = v[0]; break;
-    case 5: o->scaleY = v[0]; break;
-    case 6: o->scaleX = v[0]; o->scaleY = v[1]; break;
-    case 7: o->ang = v[0]; break;
-    case 8: p.alpha = Clamp01(v[0]); break;
-    case 9: p.red = Clamp01(v[0]); break;
-    case 10: p.green = Clamp01(v[0]); break;
-    case 11: p.blue = Clamp01(v[0]); break;
-    case 12: p.red = Clamp01(v[0]); p.green = Clamp01(v[1]); p.blue = Clamp01(v[2]); break;
-    case 13: p.repeatU = v[0]; break;
-    case 14: p.repeatV = v[0]; break;
-    default: break;
+    case 0:
+        o->posX = v[0];
+        break;
+    case 1:
+        o->posY = v[0];
+        break;
+    case 2:
+        o->posZ = v[0];
+        break;
+    case 3:
+        o->posX = v[0];
+        o->posY = v[1];
+        break;
+    case 4:
+        o->scaleX = v[0];
+        break;
+    case 5:
+        o->scaleY = v[0];
+        break;
+    case 6:
+        o->scaleX = v[0];
+        o->scaleY = v[1];
+        break;
+    case 7:
+        o->ang = v[0];
+        break;
+    case 8:
+        p.alpha = Clamp01(v[0]);
+        break;
+    case 9:
+        p.red = Clamp01(v[0]);
+        break;
+    case 10:
+        p.green = Clamp01(v[0]);
+        break;
+    case 11:
+        p.blue = Clamp01(v[0]);
+        break;
+    case 12:
+        p.red = Clamp01(v[0]);
+        p.green = Clamp01(v[1]);
+        p.blue = Clamp01(v[2]);
+        break;
+    case 13:
+        p.repeatU = v[0];
+        break;
+    case 14:
+        p.repeatV = v[0];
+        break;
+    default:
+        break;
     }
 }

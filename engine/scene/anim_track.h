@@ -19,7 +19,7 @@ public:
     struct Key
     {
         float time = 0;
-        int curve = CURVE_LINEAR;  // the curve of the segment that ends on this key
+        int curve = CURVE_LINEAR; // the curve of the segment that ends on this key
         float values[3] = {0, 0, 0};
     };
 

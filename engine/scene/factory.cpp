@@ -1,18 +1,17 @@
 #include "engine/scene/factory.h"
 
-#include <map>
-
 #include "engine/scene/object.h"
 #include "engine/scene/sprite.h"
 
-namespace
-{
+#include <map>
+
+namespace {
 std::map<std::string, zK_CreateFn>& Kinds()
 {
     static std::map<std::string, zK_CreateFn> kinds;
     return kinds;
 }
-}  // namespace
+} // namespace
 
 void RegisterKind(const std::string& kind, zK_CreateFn create)
 {

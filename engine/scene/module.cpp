@@ -1,7 +1,6 @@
 #include "engine/scene/module.h"
 
 #include <sys/stat.h>
-
 #include <tinyxml.h>
 
 extern "C" {
@@ -18,8 +17,7 @@ extern "C" {
 #include "engine/script/trigger.h"
 #include "engine/script/trigger_manager.h"
 
-namespace
-{
+namespace {
 bool FileExists(const std::string& path)
 {
     struct stat info;
@@ -31,7 +29,7 @@ const char* TextOf(const TiXmlElement* element)
     const TiXmlNode* first = element ? element->FirstChild() : nullptr;
     return first && first->Value() ? first->Value() : "";
 }
-}  // namespace
+} // namespace
 
 std::unique_ptr<zK_Object> BuildObject(const TiXmlElement* element)
 {

@@ -1,15 +1,14 @@
 #include "engine/scene/object.h"
 
-#include <algorithm>
-
 #include "engine/frame/engine_core.h"
 #include "engine/frame/engine_types.h"
 #include "engine/scene/anim_track.h"
 #include "engine/scene/sl_helper.h"
 #include "engine/script/trigger_manager.h"
 
-namespace
-{
+#include <algorithm>
+
+namespace {
 zK_Object* g_hover = nullptr;
 zK_Object* g_drag = nullptr;
 
@@ -60,8 +59,7 @@ zK_DrawParams ComposeState(const zK_Object* object, const zK_DrawParams& parentS
         break;
     case 1:
     case 2:
-    case 3:
-    {
+    case 3: {
         VX40::TMat4 m = local;
         if (parent)
         {
@@ -108,7 +106,7 @@ void RectCorners(const zK_Rect& r, float dx, float dy, const VX40::TMat4& m, VX4
     out[2] = m.Transform({x1, y1, 0});
     out[3] = m.Transform({x0, y1, 0});
 }
-}  // namespace
+} // namespace
 
 const char* const zK_Object::kEventKeys[EV_COUNT] = {
     "event_mdown",       "event_mup",         "event_menter",   "event_mleave",
@@ -287,7 +285,9 @@ void zK_Object::Restore(bool flag)
         children_[i]->Restore(flag);
 }
 
-void zK_Object::Reserved() {}
+void zK_Object::Reserved()
+{
+}
 
 void zK_Object::Reset()
 {
@@ -311,9 +311,13 @@ void zK_Object::Reset()
     lastWorld = VX40::TMat4();
 }
 
-void zK_Object::OnAttach() {}
+void zK_Object::OnAttach()
+{
+}
 
-void zK_Object::OnDetach() {}
+void zK_Object::OnDetach()
+{
+}
 
 void zK_Object::Update(const UpdateTime& time)
 {
@@ -344,7 +348,9 @@ bool zK_Object::HandleInput(const EngineEvent& event, zK_Object* alreadyHit, con
     return true;
 }
 
-void zK_Object::Draw(zK_Render&, const zK_DrawParams&) {}
+void zK_Object::Draw(zK_Render&, const zK_DrawParams&)
+{
+}
 
 void zK_Object::QueueEvent(EventSlot slot) const
 {

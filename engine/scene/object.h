@@ -1,12 +1,12 @@
 // The scene object: properties, event slots, children, and the traversals over the object tree.
 #pragma once
 
+#include "engine/render/draw_params.h"
+#include "engine/render/render.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/render/draw_params.h"
-#include "engine/render/render.h"
 
 struct EngineEvent;
 struct UpdateTime;
@@ -51,7 +51,7 @@ public:
         EV_DRAG = 7,
         EV_COUNT = 8,
     };
-    static const char* const kEventKeys[EV_COUNT];  // "event_mdown" ... "event_drag"
+    static const char* const kEventKeys[EV_COUNT]; // "event_mdown" ... "event_drag"
 
     zK_Object();
     zK_Object(const zK_Object&) = delete;
@@ -96,7 +96,7 @@ public:
 
     // Properties (keys in comments).
     std::string name;
-    float posX = 0, posY = 0, posZ = 0;  // pos_x, pos_y, pos_z
+    float posX = 0, posY = 0, posZ = 0; // pos_x, pos_y, pos_z
     float ang = 0;
     float scaleX = 1, scaleY = 1;
     // The local draw state: alp, color_r/g/b, blendmode, drawoff_x/y, tiling_x/y (and the frame).
@@ -108,9 +108,9 @@ public:
     bool drag = false;
     bool realDrag = false;
     bool inputRectInit = false;
-    zK_Rect inputRect;  // inputrect_x/y/w/h
+    zK_Rect inputRect; // inputrect_x/y/w/h
     bool cropRectInit = false;
-    zK_Rect cropRect;  // croprect_x/y/w/h
+    zK_Rect cropRect; // croprect_x/y/w/h
     std::string events[EV_COUNT];
 
     // Structural flags: subclasses clear them to take over their subtree.
@@ -120,7 +120,7 @@ public:
 
     zK_AnimDeltas anim;
     std::vector<zK_TrackEntry> tracks;
-    VX40::TVec3 dragPos;  // meaningful while this is the drag object
+    VX40::TVec3 dragPos; // meaningful while this is the drag object
     VX40::TMat4 lastWorld;
 
 protected:

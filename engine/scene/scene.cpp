@@ -100,8 +100,7 @@ void Scene::RouteInput(EngineEvent& event)
         if (DragObject() && DragObject()->realDrag)
             Drop();
         break;
-    case EngineEvent::MouseMove:
-    {
+    case EngineEvent::MouseMove: {
         zK_Object* dragged = DragObject();
         if (dragged && !impl_->dropPending)
         {
@@ -170,8 +169,7 @@ zK_Object* FindObject(Scene& scene, const std::string& name)
     return FindChild(storage, name, true);
 }
 
-namespace
-{
+namespace {
 bool Within(const zK_Object* root, const zK_Object* object)
 {
     for (; object; object = object->Parent())
@@ -188,7 +186,7 @@ void SettleAttachment(Scene& scene, zK_Object* parent, zK_Object* child)
     else if (Within(scene.Storage(), parent))
         Deactivate(child);
 }
-}  // namespace
+} // namespace
 
 void Attach(Scene& scene, zK_Object* parent, zK_Object* child)
 {

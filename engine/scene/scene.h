@@ -13,7 +13,7 @@ class Scene
 {
 public:
     Scene();  // creates "zk_origin" (activated) and "zk_storage"
-    ~Scene();  // destroys the origin tree, then the storage tree
+    ~Scene(); // destroys the origin tree, then the storage tree
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 

@@ -9,8 +9,7 @@ extern "C" {
 #include "engine/script/engine_api.h"
 #include "vxcore/log.h"
 
-namespace
-{
+namespace {
 int DbgTrace(lua_State* L)
 {
     std::string text = ArgString(L, 1);
@@ -34,7 +33,7 @@ int GetFPSFn(lua_State* L)
     lua_pushnumber(L, GetFPS());
     return 1;
 }
-}  // namespace
+} // namespace
 
 void RegisterDiagnosticsApi(lua_State* L)
 {

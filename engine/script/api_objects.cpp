@@ -14,8 +14,7 @@ extern "C" {
 #include "engine/scene/sl_helper.h"
 #include "engine/script/engine_api.h"
 
-namespace
-{
+namespace {
 int ObjSet(lua_State* L)
 {
     zK_Object* object = ArgObject(L, 1);
@@ -144,7 +143,7 @@ int ObjDoNotDrop(lua_State* L)
     GetCore().scene().KeepDrag();
     return 0;
 }
-}  // namespace
+} // namespace
 
 void RegisterObjectApi(lua_State* L)
 {

@@ -8,8 +8,7 @@ extern "C" {
 #include "engine/frame/timers.h"
 #include "engine/script/engine_api.h"
 
-namespace
-{
+namespace {
 TimerManager& Timers()
 {
     return GetCore().timers();
@@ -81,7 +80,7 @@ int TimerRemoveTag(lua_State* L)
     Timers().RemoveTimerTag(name, tag);
     return 0;
 }
-}  // namespace
+} // namespace
 
 void RegisterTimerApi(lua_State* L)
 {

@@ -10,8 +10,7 @@ extern "C" {
 #include "engine/script/trigger.h"
 #include "engine/script/trigger_manager.h"
 
-namespace
-{
+namespace {
 int TrgExecute(lua_State* L)
 {
     const std::string call = ArgString(L, 1);
@@ -68,7 +67,7 @@ int ModLoadFn(lua_State* L)
     lua_settop(L, 0);
     return 0;
 }
-}  // namespace
+} // namespace
 
 void RegisterTriggerApi(lua_State* L)
 {

@@ -14,6 +14,7 @@ void RegisterEngineApi(lua_State* L)
     RegisterTriggerApi(L);
     RegisterDiagnosticsApi(L);
     RegisterTimerApi(L);
+    RegisterCursorApi(L);
 }
 
 std::string ArgString(lua_State* L, int index)

@@ -12,8 +12,7 @@ extern "C" {
 #include "engine/frame/mediator.h"
 #include "engine/script/trigger.h"
 
-namespace
-{
+namespace {
 // One parsed trigger call. It shares the trigger, so deleting the trigger while the call waits in
 // the queue (TrgDelete from an earlier call) cannot leave it pointing at freed memory.
 struct TriggerInvocation
@@ -39,7 +38,8 @@ void PublishParams(lua_State* L, const TriggerInvocation& call)
         if (!value.empty() && value[0] == '~')
         {
             const std::string chunk = "_G[\"zk_temp_eq\"]=" + value.substr(1) + ";";
-            if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunk.c_str()) == 0 && lua_pcall(L, 0, 0, 0) == 0)
+            if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunk.c_str()) == 0 &&
+                lua_pcall(L, 0, 0, 0) == 0)
             {
                 lua_pop(L, 1);
                 lua_getglobal(L, "zk_temp_eq");
@@ -78,7 +78,7 @@ void PublishParams(lua_State* L, const TriggerInvocation& call)
     lua_setglobal(L, "zk_params");
     lua_settop(L, top);
 }
-}  // namespace
+} // namespace
 
 struct TriggerManager::Impl
 {
@@ -92,7 +92,8 @@ struct TriggerManager::Impl
     void Execute(const TriggerInvocation& call);
 };
 
-bool TriggerManager::Impl::Parse(const std::string& sender, const std::string& call, TriggerInvocation& out) const
+bool TriggerManager::Impl::Parse(const std::string& sender, const std::string& call,
+                                 TriggerInvocation& out) const
 {
     if (call.empty())
         return false;
@@ -103,7 +104,8 @@ bool TriggerManager::Impl::Parse(const std::string& sender, const std::string& c
     {
         if (call[0] != '*')
         {
-            ReportError("Error: object %s try to call trigger %s - no such trigger", sender.c_str(), name.c_str());
+            ReportError("Error: object %s try to call trigger %s - no such trigger", sender.c_str(),
+                        name.c_str());
             return false;
         }
         out.code = call.substr(1);
@@ -147,7 +149,9 @@ void TriggerManager::Impl::Execute(const TriggerInvocation& call)
         PublishParams(L, *running.back());
 }
 
-TriggerManager::TriggerManager() : impl_(std::make_unique<Impl>()) {}
+TriggerManager::TriggerManager() : impl_(std::make_unique<Impl>())
+{
+}
 
 TriggerManager::~TriggerManager() = default;
 

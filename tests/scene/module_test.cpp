@@ -1,0 +1,117 @@
+#include "engine/scene/module.h"
+#include "engine/script/trigger.h"
+#include "tests/scene/scene_fixture.h"
+
+#include <fstream>
+
+namespace {
+std::string WriteFile(const std::string& name, const std::string& text)
+{
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+} // namespace
+
+using ModuleTest = CoreTest;
+
+TEST(ResolveFileName, SlashesAndExtension)
+{
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"assets\\levels\\intro", ".xml", "assets/levels/intro.xml"},
+        {"assets/levels/intro.xml", ".xml", "assets/levels/intro.xml"},
+        {"a.xml.bak", ".xml", "a.xml.bak"}, // the extension anywhere counts
+        {"cursor", ".png", "cursor.png"},
+    };
+    for (auto [path, ext, expected] : cases)
+        EXPECT_EQ(ResolveFileName(path, ext), expected);
+}
+
+TEST_F(ModuleTest, AppliesObjectsTriggersAndCode)
+{
+    const std::string path = WriteFile("zk_mod_a.xml", R"(<module name="level_a">
+  <objs>
+    <obj name="container">
+      <obj name="door" pos_x="5"><obj name="handle"/></obj>
+      <obj name="window"/>
+    </obj>
+    <obj name="ignored_second_root"/>
+  </objs>
+  <trigs>
+    <trig name="t_open"><code>note('a')</code></trig>
+    <trig name="t_empty"/>
+  </trigs>
+  <code>module_ran = 'yes'</code>
+</module>)");
+    // Backslashes and a missing extension reach the same file.
+    std::string windowsStyle = path.substr(0, path.size() - 4);
+    for (char& c : windowsStyle)
+        if (c == '/')
+            c = '\\';
+    ModLoad(windowsStyle);
+
+    zK_Object* door = FindObject(scene(), "door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->Parent(), scene().Storage()); // parked, not live
+    EXPECT_FALSE(door->IsAttached());
+    EXPECT_NE(FindObject(scene(), "handle"), nullptr);
+    EXPECT_NE(FindObject(scene(), "window"), nullptr);
+    EXPECT_EQ(FindObject(scene(), "container"), nullptr);
+    EXPECT_EQ(FindObject(scene(), "ignored_second_root"), nullptr);
+    EXPECT_EQ(LuaString("module_ran"), "yes");
+    ASSERT_NE(GetCore().triggers().FindTrigger("t_empty"), nullptr);
+    EXPECT_EQ(GetCore().triggers().FindTrigger("t_empty")->code, "");
+    EXPECT_TRUE(errors.messages.empty());
+
+    // Not hit while parked; hit once a script attaches it below the origin.
+    door->inputRectInit = true;
+    door->inputRect = zK_Rect{0, 0, 10, 10};
+    door->events[zK_Object::EV_MDOWN] = "t_open";
+    Route(EngineEvent::MouseDown, 7, 5);
+    EXPECT_EQ(RunNotes(), "");
+    Lua("ObjAttach('door', 'zk_origin')");
+    EXPECT_TRUE(door->IsAttached());
+    Route(EngineEvent::MouseDown, 7, 5);
+    EXPECT_EQ(RunNotes(), "a ");
+
+    // A second module defining the same trigger keeps the first definition.
+    ModLoad(WriteFile(
+        "zk_mod_b.xml",
+        R"(<module name="b"><trigs><trig name="t_open"><code>note('b')</code></trig></trigs></module>)"));
+    GetCore().triggers().RunCall("", "t_open");
+    EXPECT_EQ(RunNotes(), "a ");
+}
+
+TEST_F(ModuleTest, FaultyModulesAreReportedWithTheirPath)
+{
+    struct Case
+    {
+        const char* file;
+        const char* text; // null: no file at all
+        const char* reportMentions;
+    };
+    const Case cases[] = {
+        {"zk_missing_module", nullptr, "no such file"},
+        {"zk_malformed.xml", "<module><objs><obj name='x'></objs>", "could not be loaded"},
+        {"zk_bad_code.xml", "<module><code>this is not lua</code></module>", "lua error"},
+        {"zk_failing_code.xml", "<module><code>error('boom')</code></module>", "boom"},
+    };
+    for (const Case& c : cases)
+    {
+        errors.messages.clear();
+        const std::string path = c.text ? WriteFile(c.file, c.text) : ::testing::TempDir() + c.file;
+        ModLoad(path);
+        ASSERT_EQ(errors.messages.size(), 1u) << c.file;
+        EXPECT_NE(errors.messages[0].find(c.file), std::string::npos) << errors.messages[0];
+        EXPECT_NE(errors.messages[0].find(c.reportMentions), std::string::npos) << errors.messages[0];
+    }
+    EXPECT_EQ(FindObject(scene(), "x"), nullptr);
+}
+
+TEST_F(ModuleTest, SectionsMayStandAtTheDocumentLevel)
+{
+    ModLoad(WriteFile("zk_bare.xml",
+                      "<objs><obj name='c'><obj name='bare'/></obj></objs><code>bare_ran = 1</code>"));
+    EXPECT_NE(FindObject(scene(), "bare"), nullptr);
+    EXPECT_EQ(LuaString("bare_ran"), "1");
+}
