@@ -7,6 +7,7 @@
 #include "engine/script/trigger_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 zK_Object* g_hover = nullptr;
@@ -30,13 +31,32 @@ bool WouldCycle(const zK_Object* parent, const zK_Object* child)
 // The object's own transform for a composition mode, animation deltas included.
 VX40::TMat4 LocalMatrix(const zK_Object* o, int mode)
 {
+    // Scale, then rotate, then translate, written out: this runs for every object in every traversal.
     VX40::TMat4 m;
-    if (mode == 0 || mode == 1)
-        m = VX40::TMat4::Scale(o->scaleX * o->anim.scaleX, o->scaleY * o->anim.scaleY);
+    if (mode < 0 || mode > 2)
+        return m;
+    float sx = 1, sy = 1, c = 1, s = 0;
+    if (mode <= 1)
+    {
+        sx = o->scaleX * o->anim.scaleX;
+        sy = o->scaleY * o->anim.scaleY;
+    }
     if (mode == 0)
-        m = m * VX40::TMat4::RotationZ(o->ang + o->anim.angle);
-    if (mode >= 0 && mode <= 2)
-        m = m * VX40::TMat4::Translation(o->posX + o->anim.x, o->posY + o->anim.y, o->posZ + o->anim.z);
+    {
+        const float angle = o->ang + o->anim.angle;
+        if (angle != 0)
+        {
+            c = std::cos(angle);
+            s = std::sin(angle);
+        }
+    }
+    m.m[0][0] = sx * c;
+    m.m[0][1] = sx * s;
+    m.m[1][0] = -sy * s;
+    m.m[1][1] = sy * c;
+    m.m[3][0] = o->posX + o->anim.x;
+    m.m[3][1] = o->posY + o->anim.y;
+    m.m[3][2] = o->posZ + o->anim.z;
     return m;
 }
 
