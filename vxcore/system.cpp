@@ -1,6 +1,8 @@
 // Operating-system services: the clock, the desktop, cursors, audio devices and folders.
 #include "vxcore/system.h"
 
+#include "vxcore/internal.h"
+
 #include "vxcore/log.h"
 #include "vxcore/platform.h"
 #include "vxcore/system_internal.h"
@@ -149,7 +151,8 @@ TCursorHandle vxLoadCursor(int id)
         return found->second;
     // A failure is remembered too: a display without system cursors (headless) says so once.
     SDL_Cursor* cursor = SDL_CreateSystemCursor(shape);
-    if (!cursor)
+    // Headless displays have no system cursors by design; only a real display's failure is news.
+    if (!cursor && !internal::IsHeadless())
         vxWriteDbg("vxcore: could not load system cursor %d: %s", id, SDL_GetError());
     cache[id] = cursor;
     return cursor;
