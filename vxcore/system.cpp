@@ -2,7 +2,6 @@
 #include "vxcore/system.h"
 
 #include "vxcore/internal.h"
-
 #include "vxcore/log.h"
 #include "vxcore/platform.h"
 #include "vxcore/system_internal.h"
