@@ -1,5 +1,7 @@
 #include "engine/scene/factory.h"
 
+#include "engine/particles/at_effect.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/object.h"
 #include "engine/scene/sprite.h"
 
@@ -33,6 +35,8 @@ void RegisterEngineKinds()
 {
     RegisterKind("obj", [] { return std::make_unique<zK_Object>(); });
     RegisterKind("spr", [] { return std::make_unique<zK_Sprite>(); });
+    RegisterKind("partsys", [] { return std::make_unique<zK_ParticleSystem>(); });
+    RegisterKind("ateffect", [] { return std::make_unique<zK_AtEffect>(); });
 }
 
 std::string ResolveFileName(const std::string& path, const std::string& extension)

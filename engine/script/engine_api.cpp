@@ -15,6 +15,7 @@ void RegisterEngineApi(lua_State* L)
     RegisterDiagnosticsApi(L);
     RegisterTimerApi(L);
     RegisterCursorApi(L);
+    RegisterParticleApi(L);
 }
 
 std::string ArgString(lua_State* L, int index)
