@@ -74,3 +74,8 @@ void ReportError(const char* format, const char* a, const char* b)
         g_mediator->Broadcast(MSG_ERROR, buffer);
     VX40::vxWriteDbgUnsafe(buffer);
 }
+
+void WriteDebugLog(const char* text)
+{
+    VX40::vxWriteDbgUnsafe(text);
+}

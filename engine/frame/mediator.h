@@ -7,6 +7,7 @@
 // Engine-level message ids; the game layer's ids continue from these.
 enum Msg : int
 {
+    MSG_SUBTITLE = 0,  // data: zK_SubtitleMsg* (engine/media/subtitle_track.h), a cue shown or hidden
     MSG_FULLSCREEN_TOGGLED = 1,  // data: bool*, whether the toggle succeeded
     MSG_ERROR = 2,  // data: const char*, the formatted text
 };
@@ -41,3 +42,5 @@ zK_Mediator* GetMediator();
 // Formats into a 512-character buffer, broadcasts it as MSG_ERROR and writes it to the debug log.
 // The format takes up to two string arguments.
 void ReportError(const char* format, const char* a = nullptr, const char* b = nullptr);
+// Writes a line to the debug log only: a trace for content authors, not an error.
+void WriteDebugLog(const char* text);

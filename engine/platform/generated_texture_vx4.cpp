@@ -88,3 +88,18 @@ void zK_GeneratedTexture_Vx4::CreateFromPixels(const uint8_t* data, int width, i
     }
     TakePlatformSize();
 }
+
+bool zK_GeneratedTexture_Vx4::LockPixels(uint8_t*& pixels, int& pitchInPixels)
+{
+    uint32_t pitch = 0;
+    if (!platformTexture_ || !platformTexture_->Lock(VX40::TTexture::kLockWrite, pixels, pitch))
+        return false;
+    pitchInPixels = int(pitch);
+    return true;
+}
+
+void zK_GeneratedTexture_Vx4::UnlockPixels()
+{
+    if (platformTexture_)
+        platformTexture_->Unlock();
+}

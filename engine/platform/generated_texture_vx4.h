@@ -11,6 +11,8 @@ public:
     bool Load(const std::string& name) override;
     void CreateSolid(int width, int height, const float colour[4]) override;
     void CreateFromPixels(const uint8_t* data, int width, int height, int mode) override;
+    bool LockPixels(uint8_t*& pixels, int& pitchInPixels) override;
+    void UnlockPixels() override;
 
 protected:
     // Drops the current platform texture and makes a new one with even sides; false (and no

@@ -18,4 +18,14 @@ public:
     // The colour is four floats 0...1 in the pixel's byte order (blue, green, red, alpha).
     virtual void CreateSolid(int width, int height, const float colour[4]) = 0;
     virtual void CreateFromPixels(const uint8_t* data, int width, int height, int mode) = 0;
+    // Writes into the texture as it stands, without making a new platform texture (content that
+    // changes every frame at one size, such as video): rows are `pitchInPixels` pixels apart.
+    // False when there is no texture or the platform refuses; UnlockPixels uploads what was written.
+    virtual bool LockPixels(uint8_t*& pixels, int& pitchInPixels)
+    {
+        (void)pixels;
+        (void)pitchInPixels;
+        return false;
+    }
+    virtual void UnlockPixels() {}
 };

@@ -1,5 +1,6 @@
 #include "engine/scene/factory.h"
 
+#include "engine/media/video.h"
 #include "engine/particles/at_effect.h"
 #include "engine/particles/particle_system.h"
 #include "engine/scene/object.h"
@@ -35,6 +36,7 @@ void RegisterEngineKinds()
 {
     RegisterKind("obj", [] { return std::make_unique<zK_Object>(); });
     RegisterKind("spr", [] { return std::make_unique<zK_Sprite>(); });
+    RegisterKind("video", [] { return std::make_unique<zK_Video>(); });
     RegisterKind("partsys", [] { return std::make_unique<zK_ParticleSystem>(); });
     RegisterKind("ateffect", [] { return std::make_unique<zK_AtEffect>(); });
 }

@@ -13,6 +13,7 @@ void RegisterEngineApi(lua_State* L)
     RegisterObjectApi(L);
     RegisterTriggerApi(L);
     RegisterDiagnosticsApi(L);
+    RegisterVideoApi(L);
     RegisterTimerApi(L);
     RegisterCursorApi(L);
     RegisterParticleApi(L);

@@ -15,6 +15,7 @@ void RegisterTriggerApi(lua_State* L);
 void RegisterDiagnosticsApi(lua_State* L);
 void RegisterTimerApi(lua_State* L);
 void RegisterCursorApi(lua_State* L); // engine/script/api_cursor.cpp
+void RegisterVideoApi(lua_State* L);  // engine/script/api_video.cpp
 void RegisterParticleApi(lua_State* L); // engine/script/api_particles.cpp
 
 // Argument helpers: scripts never get a Lua error from a missing or mistyped argument.

@@ -1,0 +1,35 @@
+// ".zalpha" files: per frame, a 32-bit little-endian byte count and that many bytes of zlib data
+// that inflate to exactly width x height alpha bytes.
+#pragma once
+
+#include "engine/media/alpha_source.h"
+
+#include <cstdio>
+#include <vector>
+
+class ZAlphaSource : public AlphaSource
+{
+public:
+    ZAlphaSource(int width, int height);
+    ~ZAlphaSource() override;
+
+    bool Open(const std::string& path);
+    bool Rewind() override;
+    bool Skip() override;
+    const uint8_t* Next() override;
+
+    // The largest record a frame may have: zlib's bound for the frame's size, plus a little. A
+    // count above it (or above what the file still holds) ends the stream instead of allocating.
+    size_t MaxRecordSize() const;
+
+private:
+    // Reads the next count and checks it against the limits; false ends the stream.
+    bool ReadCount(uint32_t& count);
+
+    int width_, height_;
+    FILE* file_ = nullptr;
+    long fileSize_ = 0;
+    bool ended_ = false;
+    std::vector<uint8_t> packed_;
+    std::vector<uint8_t> alpha_;
+};
