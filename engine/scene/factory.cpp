@@ -1,5 +1,7 @@
 #include "engine/scene/factory.h"
 
+#include "engine/media/anim_sprite.h"
+#include "engine/media/flash_anim.h"
 #include "engine/media/video.h"
 #include "engine/particles/at_effect.h"
 #include "engine/particles/particle_system.h"
@@ -39,6 +41,8 @@ void RegisterEngineKinds()
     RegisterKind("video", [] { return std::make_unique<zK_Video>(); });
     RegisterKind("partsys", [] { return std::make_unique<zK_ParticleSystem>(); });
     RegisterKind("ateffect", [] { return std::make_unique<zK_AtEffect>(); });
+    RegisterKind("anim", [] { return std::make_unique<zK_AnimSprite>(); });
+    RegisterKind("flashanim", [] { return std::make_unique<zK_FlashAnim>(); });
 }
 
 std::string ResolveFileName(const std::string& path, const std::string& extension)

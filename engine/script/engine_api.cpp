@@ -13,6 +13,8 @@ void RegisterEngineApi(lua_State* L)
     RegisterObjectApi(L);
     RegisterTriggerApi(L);
     RegisterDiagnosticsApi(L);
+    RegisterSoundApi(L);
+    RegisterAnimApi(L);
     RegisterVideoApi(L);
     RegisterTimerApi(L);
     RegisterCursorApi(L);

@@ -17,6 +17,8 @@ void RegisterTimerApi(lua_State* L);
 void RegisterCursorApi(lua_State* L); // engine/script/api_cursor.cpp
 void RegisterVideoApi(lua_State* L);  // engine/script/api_video.cpp
 void RegisterParticleApi(lua_State* L); // engine/script/api_particles.cpp
+void RegisterSoundApi(lua_State* L);  // engine/script/api_sound.cpp
+void RegisterAnimApi(lua_State* L);   // engine/script/api_anim.cpp
 
 // Argument helpers: scripts never get a Lua error from a missing or mistyped argument.
 // The string at index (Lua's conversion; empty for nil and non-convertible values).
