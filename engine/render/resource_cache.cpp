@@ -2,6 +2,7 @@
 
 #include "engine/render/frame_texture.h"
 #include "engine/render/texture.h"
+#include "engine/text/font.h"
 
 #include <map>
 
@@ -36,6 +37,8 @@ std::shared_ptr<zK_Resource> Make(int kind)
         return nullptr;
     if (g_makers[kind])
         return g_makers[kind]();
+    if (kind == kResourceFont)
+        return std::make_shared<zK_Font>();
     return CreatePlatformResource(kind);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/scene/object.h"
 #include "engine/scene/sprite.h"
+#include "engine/text/text.h"
 
 #include <map>
 
@@ -43,6 +44,7 @@ void RegisterEngineKinds()
     RegisterKind("ateffect", [] { return std::make_unique<zK_AtEffect>(); });
     RegisterKind("anim", [] { return std::make_unique<zK_AnimSprite>(); });
     RegisterKind("flashanim", [] { return std::make_unique<zK_FlashAnim>(); });
+    RegisterKind("text", [] { return std::make_unique<zK_Text>(); });
 }
 
 std::string ResolveFileName(const std::string& path, const std::string& extension)
