@@ -3,24 +3,12 @@
 #include "engine/platform/sound_vx4.h"
 #include "vxcore/sound.h"
 
-#include <sys/stat.h>
-
-namespace {
-int64_t FileSize(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? int64_t(info.st_size) : -1;
-}
-} // namespace
-
 void zK_SoundHub_Vx4::Play(const std::string& name, const std::string& category, bool loop, bool load,
                            const std::string& endTrigger, float fadeIn)
 {
-    const std::string path = SoundFile(name);
-    if (path.empty())
+    if (SoundFile(name).empty())
         return;
-    const bool whole = load && FileSize(path) <= kWholeDecodeLimit;
-    Adopt(std::make_unique<zK_Sound_Vx4>(name, category, whole), loop, endTrigger, fadeIn);
+    Adopt(std::make_unique<zK_Sound_Vx4>(name, category, load), loop, endTrigger, fadeIn);
 }
 
 void zK_SoundHub_Vx4::Mute(bool mute)

@@ -28,7 +28,10 @@ zK_Sound_Vx4::zK_Sound_Vx4(const std::string& soundName, const std::string& soun
     const size_t extension = base.rfind(".ogg");
     if (extension != std::string::npos)
         base.erase(extension);
-    sound_ = VX40::TSound::Get(base, loadWhole);
+    // Opening a stream is cheap and tells the length, which decides whether to decode it whole.
+    sound_ = VX40::TSound::Get(base, false);
+    if (loadWhole && sound_ && sound_->DurationSeconds() <= kWholeDecodeSeconds)
+        sound_ = VX40::TSound::Get(base, true);
 }
 
 zK_Sound_Vx4::~zK_Sound_Vx4()

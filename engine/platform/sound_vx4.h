@@ -19,8 +19,12 @@ class zK_Sound_Vx4_Callback;
 class zK_Sound_Vx4 : public zK_Sound
 {
 public:
-    // Asks the platform for the sound by its name without extension; `loadWhole` decodes it
-    // into memory at once instead of streaming it while it plays.
+    // Sounds longer than this are streamed even when whole decoding is asked for: decoding them
+    // at once would stall the frame that starts them (about 1.5 ms per second of sound here).
+    static constexpr double kWholeDecodeSeconds = 3.0;
+
+    // Asks the platform for the sound by its name without extension; `loadWhole` decodes a short
+    // sound into memory at once instead of streaming it while it plays.
     zK_Sound_Vx4(const std::string& name, const std::string& category, bool loadWhole);
     ~zK_Sound_Vx4() override;
 
