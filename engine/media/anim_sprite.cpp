@@ -269,3 +269,13 @@ void zK_AnimSprite::Draw(zK_Render& renderer, const zK_DrawParams& state)
     fading.alpha *= 1.0f - std::max(timeLeft_, 0.0f) / animation->frameTime;
     renderer.DrawTexture(texture_, fading);
 }
+
+std::unique_ptr<zK_Object> MakeCursorAnimation(const std::string& name)
+{
+    auto sprite = std::make_unique<zK_AnimSprite>();
+    sprite->name = name;
+    sprite->SetRes(name);
+    Activate(sprite.get());
+    sprite->Play("DoAnim", "");
+    return sprite;
+}

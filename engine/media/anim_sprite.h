@@ -4,6 +4,7 @@
 
 #include "engine/scene/sprite.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,3 +70,6 @@ private:
     float timeLeft_ = 0;
     std::string endTrigger_;
 };
+
+// An animated cursor shape: the animation file `name`, live, playing "DoAnim" with no end trigger.
+std::unique_ptr<zK_Object> MakeCursorAnimation(const std::string& name);

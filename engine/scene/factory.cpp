@@ -5,6 +5,7 @@
 #include "engine/media/video.h"
 #include "engine/particles/at_effect.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/cursor.h"
 #include "engine/scene/object.h"
 #include "engine/scene/sprite.h"
 #include "engine/text/text.h"
@@ -44,6 +45,8 @@ void RegisterEngineKinds()
     RegisterKind("ateffect", [] { return std::make_unique<zK_AtEffect>(); });
     RegisterKind("anim", [] { return std::make_unique<zK_AnimSprite>(); });
     RegisterKind("flashanim", [] { return std::make_unique<zK_FlashAnim>(); });
+    // Cursor shapes with an animation file are animated sprites from now on.
+    SetAnimatedShapeMaker(MakeCursorAnimation);
     RegisterKind("text", [] { return std::make_unique<zK_Text>(); });
 }
 

@@ -10,6 +10,8 @@ extern "C" {
 #include "engine/frame/engine_core.h"
 #include "engine/frame/engine_types.h"
 #include "engine/media/anim_sprite.h"
+#include "engine/platform/cursor_vx4.h"
+#include "engine/render/cursor.h"
 #include "engine/render/resource_cache.h"
 #include "engine/render/texture.h"
 #include "engine/scene/factory.h"
@@ -299,4 +301,27 @@ TEST_F(AnimTest, BadFilesLeaveASpriteWithoutAnimations)
         DrawTree(hero, render, zK_DrawParams());
         DestroyObject(RemoveChild(GetCore().scene().Origin(), hero, false));
     }
+}
+
+TEST_F(AnimTest, CursorShapesWithAnAnimationFilePlayDoAnim)
+{
+    WriteText("anims/pointer.xml", "<animation frame_texture='hero'><function name='DoAnim' frametime='125' "
+                                   "loop='1'><frame idx='2'/><frame idx='3'/></function></animation>");
+    WriteSolidPng("anims/pointer.png", 4, 4, 0xFFFFFFFFu); // the animation wins over the picture
+    zK_Cursor_Vx4 cursor;
+    const int index = cursor.AddShape("anims/pointer", 0, 0, 32512);
+    const CursorShape& shape = cursor.Shapes()[size_t(index)];
+    ASSERT_TRUE(shape.animated);
+    auto* pointer = dynamic_cast<zK_AnimSprite*>(shape.object.get());
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->IsAttached());
+    EXPECT_TRUE(pointer->IsPlaying());
+    ASSERT_TRUE(pointer->GetTextureRef());
+    EXPECT_EQ(pointer->GetFrame(), 2);
+
+    cursor.Select(index);
+    cursor.Update(0.125f);
+    EXPECT_EQ(pointer->GetFrame(), 3);
+    cursor.Update(0.125f);
+    EXPECT_EQ(pointer->GetFrame(), 2);
 }
