@@ -305,7 +305,7 @@ void zK_Video::EndOfStream()
     playing_ = false;
     // Queued like the end of an animation: the trigger runs at the start of the next tick rather
     // than in the middle of the tree update it might restructure.
-    if (!endTrigger_.empty() && HasCore())
+    if (!endTrigger_.empty())
         GetCore().triggers().QueueCall(name, endTrigger_);
     if (looped_)
         Play(endTrigger_);
