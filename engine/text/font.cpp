@@ -88,6 +88,7 @@ void zK_Font::CloseFace()
     fontData_.clear();
     fontData_.shrink_to_fit();
     advances_.clear();
+    pixelSize_ = 0;
 }
 
 bool zK_Font::Load(const std::string& name)
@@ -140,8 +141,14 @@ bool zK_Font::SetPixelSize(int size)
 {
     if (!face_ || size <= 0 || size > kMaxPixelSize)
         return false;
+    if (size == pixelSize_)
+        return true;
     advances_.clear();
-    return FT_Set_Char_Size(face_, 0, FT_F26Dot6(size) * 64, 72, 72) == 0;
+    pixelSize_ = 0;
+    if (FT_Set_Char_Size(face_, 0, FT_F26Dot6(size) * 64, 72, 72) != 0)
+        return false;
+    pixelSize_ = size;
+    return true;
 }
 
 int zK_Font::Advance(uint32_t code)

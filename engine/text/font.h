@@ -70,7 +70,9 @@ private:
     FT_FaceRec_* face_ = nullptr;
     // FreeType reads the face from this memory, so it must outlive the face.
     std::vector<uint8_t> fontData_;
-    // Advances (−1: no glyph) at the size last set; layout and alignment measure every glyph
-    // again before it is drawn, and a glyph load is the expensive part of measuring.
+    // The pixel size the face is set to; 0 while it has the size it was loaded with.
+    int pixelSize_ = 0;
+    // Advances (−1: no glyph) at `pixelSize_`: layout and alignment measure every glyph again
+    // before it is drawn, and a glyph load is the expensive part of measuring.
     std::unordered_map<uint32_t, int> advances_;
 };
