@@ -67,6 +67,24 @@ TEST_F(FontTest, DamagedScrambledFontFallsBackToThePlainFile)
     }
 }
 
+TEST_F(FontTest, TruncatedScrambledFontIsSafe)
+{
+    const std::vector<uint8_t> whole = ReadBytes(std::string(kSansFont) + ".zkfnt");
+    for (size_t size : {whole.size() / 2, whole.size() / 10, size_t(1000), size_t(12)})
+    {
+        const std::string name = "fonts/cut" + std::to_string(size);
+        WriteBytes(name + ".zkfnt", std::vector<uint8_t>(whole.begin(), whole.begin() + long(size)));
+        std::shared_ptr<zK_Font> font = GetFont(name);
+        ASSERT_TRUE(font);
+        // FreeType refuses a font whose tables run past its end; with no plain file beside it
+        // the font is missing, and it renders nothing.
+        EXPECT_FALSE(font->HasFace()) << size;
+        EXPECT_FALSE(font->RenderText("Hello, world", 20, 0, 1));
+        EXPECT_EQ(errors.texts.back(),
+                  "Error: font " + name + " could not find \"" + name + "\" file to load!");
+    }
+}
+
 TEST_F(FontTest, MissingFontIsReportedAndRetried)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
