@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Sums (c + term) >> 8 stay within -277...534 for every 8-bit input; the clamp table covers more.
@@ -70,18 +74,95 @@ template <bool kAlpha> inline void Put(uint8_t* out, int x, uint8_t y, const Chr
     std::memcpy(out + size_t(x) * 4, &pixel, 4);
 }
 
+#if defined(__SSE2__)
+// Eight pixels at a time with the same integer formulas: 16-bit samples multiplied in pairs into
+// exact 32-bit sums (madd), shifted, and narrowed with saturation, which clamps to 0...255 exactly as
+// the clamp table does. Answers how many pixels it converted (a multiple of 8); chroma sample i
+// covers pixels i << shift.
+template <bool kAlpha>
+int ConvertSimd(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* alpha, uint8_t* out,
+                int width, int shift)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i luma16 = _mm_set1_epi16(16), chroma128 = _mm_set1_epi16(128);
+    const __m128i kBlue = _mm_set_epi16(516, 298, 516, 298, 516, 298, 516, 298);       // (Y', Cb')
+    const __m128i kGreenA = _mm_set_epi16(-100, 298, -100, 298, -100, 298, -100, 298); // (Y', Cb')
+    const __m128i kGreenB = _mm_set_epi16(128, -208, 128, -208, 128, -208, 128, -208); // (Cr', 1)
+    const __m128i kRed = _mm_set_epi16(409, 298, 409, 298, 409, 298, 409, 298);        // (Y', Cr')
+    const __m128i round = _mm_set1_epi32(128), one = _mm_set1_epi16(1);
+    const __m128i opaque = _mm_set1_epi8(char(0xFF));
+    const int count = width & ~7;
+    for (int x = 0; x < count; x += 8)
+    {
+        const __m128i yv = _mm_sub_epi16(
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero), luma16);
+        __m128i cbv, crv;
+        if (shift)
+        {
+            int32_t b4, r4;
+            std::memcpy(&b4, cb + (x >> 1), 4);
+            std::memcpy(&r4, cr + (x >> 1), 4);
+            const __m128i b = _mm_cvtsi32_si128(b4), r = _mm_cvtsi32_si128(r4);
+            cbv = _mm_unpacklo_epi8(_mm_unpacklo_epi8(b, b), zero);
+            crv = _mm_unpacklo_epi8(_mm_unpacklo_epi8(r, r), zero);
+        }
+        else
+        {
+            cbv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x)), zero);
+            crv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x)), zero);
+        }
+        cbv = _mm_sub_epi16(cbv, chroma128);
+        crv = _mm_sub_epi16(crv, chroma128);
+        const __m128i ycbLo = _mm_unpacklo_epi16(yv, cbv), ycbHi = _mm_unpackhi_epi16(yv, cbv);
+        const __m128i ycrLo = _mm_unpacklo_epi16(yv, crv), ycrHi = _mm_unpackhi_epi16(yv, crv);
+        const __m128i cr1Lo = _mm_unpacklo_epi16(crv, one), cr1Hi = _mm_unpackhi_epi16(crv, one);
+        auto narrow = [&](__m128i lo, __m128i hi) {
+            return _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(lo, 8), _mm_srai_epi32(hi, 8)), zero);
+        };
+        const __m128i b8 = narrow(_mm_add_epi32(_mm_madd_epi16(ycbLo, kBlue), round),
+                                  _mm_add_epi32(_mm_madd_epi16(ycbHi, kBlue), round));
+        // The (Cr', 1) pair's 128 supplies the rounding term of green.
+        const __m128i g8 =
+            narrow(_mm_add_epi32(_mm_madd_epi16(ycbLo, kGreenA), _mm_madd_epi16(cr1Lo, kGreenB)),
+                   _mm_add_epi32(_mm_madd_epi16(ycbHi, kGreenA), _mm_madd_epi16(cr1Hi, kGreenB)));
+        const __m128i r8 = narrow(_mm_add_epi32(_mm_madd_epi16(ycrLo, kRed), round),
+                                  _mm_add_epi32(_mm_madd_epi16(ycrHi, kRed), round));
+        const __m128i a8 = kAlpha ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x)) : opaque;
+        const __m128i bg = _mm_unpacklo_epi8(b8, g8), ra = _mm_unpacklo_epi8(r8, a8);
+        __m128i lo = _mm_unpacklo_epi16(bg, ra), hi = _mm_unpackhi_epi16(bg, ra);
+        if (kAlpha)
+        {
+            // A transparent pixel keeps colour bytes of 0.
+            const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
+            lo = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(lo, alphaMask), zero), lo);
+            hi = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(hi, alphaMask), zero), hi);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4 + 16), hi);
+    }
+    return count;
+}
+#else
+template <bool kAlpha>
+int ConvertSimd(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int)
+{
+    return 0;
+}
+#endif
+
 // One row; chroma at full (shift 0) or half (shift 1) horizontal resolution.
 template <bool kAlpha>
 void ConvertRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* alpha, uint8_t* out,
                 int width, int shift, int phase)
 {
+    const int done = phase ? 0 : ConvertSimd<kAlpha>(y, cb, cr, alpha, out, width, shift);
     if (shift == 0)
     {
-        for (int x = 0; x < width; ++x)
+        for (int x = done; x < width; ++x)
             Put<kAlpha>(out, x, y[x], ChromaAt(cb[x], cr[x]), alpha);
         return;
     }
-    int x = 0, ci = 0;
+    int x = done, ci = done >> 1;
     if (phase && width > 0)
     {
         Put<kAlpha>(out, 0, y[0], ChromaAt(cb[0], cr[0]), alpha);
@@ -103,6 +184,13 @@ template <bool kAlpha>
 void ConvertRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
                     const uint8_t* a0, const uint8_t* a1, uint8_t* out0, uint8_t* out1, int width, int phase)
 {
+    if (!phase)
+    {
+        // The vector path converts eight pixels per step; rows go through it one at a time.
+        ConvertRow<kAlpha>(y0, cb, cr, a0, out0, width, 1, 0);
+        ConvertRow<kAlpha>(y1, cb, cr, a1, out1, width, 1, 0);
+        return;
+    }
     int x = 0, ci = 0;
     if (phase && width > 0)
     {

@@ -104,25 +104,33 @@ TEST(YuvConvert, TablesAgreeWithTheFormulasAcrossTheSampleRange)
 
 TEST(YuvConvert, ChromaIsSampledAtTheFormatsResolution)
 {
-    // A 4 x 4 picture whose chroma differs per sample: each pixel must take the sample covering it.
+    // A 21 x 4 picture whose chroma differs per sample: each pixel must take the sample covering
+    // it, in the eight-pixel steps and in the odd pixels after them.
+    const int w = 21, h = 4;
     for (ChromaFormat format : {ChromaFormat::k420, ChromaFormat::k422, ChromaFormat::k444})
     {
-        Planes planes(4, 4, format);
+        Planes planes(w, h, format);
         for (size_t i = 0; i < planes.cr.size(); ++i)
-            planes.cr[i] = uint8_t(100 + 10 * i);
-        for (uint8_t& y : planes.y)
-            y = 126;
-        std::vector<uint8_t> out(4 * 4 * 4);
-        ASSERT_TRUE(ConvertToBgra(planes.image, nullptr, out.data(), 4));
+        {
+            planes.cr[i] = uint8_t(60 + 3 * i);
+            planes.cb[i] = uint8_t(200 - 2 * i);
+        }
+        for (size_t i = 0; i < planes.y.size(); ++i)
+            planes.y[i] = uint8_t(40 + i);
+        std::vector<uint8_t> out(w * h * 4);
+        ASSERT_TRUE(ConvertToBgra(planes.image, nullptr, out.data(), w));
         const int sx = format == ChromaFormat::k444 ? 0 : 1;
         const int sy = format == ChromaFormat::k420 ? 1 : 0;
-        const int cw = (4 + sx) >> sx;
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
+        const int cw = (w + sx) >> sx;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
             {
                 uint8_t b, g, r;
-                ReferencePixel(126, 128, planes.cr[size_t((y >> sy) * cw + (x >> sx))], b, g, r);
-                EXPECT_EQ(At(out, 4, x, y).r, r) << "format " << int(format) << " at " << x << "," << y;
+                const size_t c = size_t((y >> sy) * cw + (x >> sx));
+                ReferencePixel(planes.y[size_t(y * w + x)], planes.cb[c], planes.cr[c], b, g, r);
+                const Pixel p = At(out, w, x, y);
+                EXPECT_TRUE(p.r == r && p.g == g && p.b == b && p.a == 255)
+                    << "format " << int(format) << " at " << x << "," << y;
             }
     }
 }
@@ -142,15 +150,17 @@ TEST(YuvConvert, OddSizesAndPitchLeaveTheRestOfTheRowAlone)
 
 TEST(YuvConvert, AlphaBytesAreUsedAndZeroAlphaClearsTheColour)
 {
-    Planes planes(4, 2, ChromaFormat::k420);
+    // Twelve pixels a row: eight in one vector step, four after it.
+    Planes planes(12, 2, ChromaFormat::k420);
     for (uint8_t& y : planes.y)
         y = 200;
-    const std::vector<uint8_t> alpha = {0, 1, 128, 255, 255, 0, 7, 0};
-    std::vector<uint8_t> out(4 * 2 * 4);
-    ASSERT_TRUE(ConvertToBgra(planes.image, alpha.data(), out.data(), 4));
-    for (int i = 0; i < 8; ++i)
+    const std::vector<uint8_t> alpha = {0, 1, 128, 255, 255, 0,   7, 0, 0, 9,   255, 0,
+                                        3, 0, 0,   40,  255, 255, 0, 1, 0, 200, 0,   6};
+    std::vector<uint8_t> out(12 * 2 * 4);
+    ASSERT_TRUE(ConvertToBgra(planes.image, alpha.data(), out.data(), 12));
+    for (int i = 0; i < 24; ++i)
     {
-        const Pixel p = At(out, 4, i % 4, i / 4);
+        const Pixel p = At(out, 12, i % 12, i / 12);
         EXPECT_EQ(p.a, alpha[size_t(i)]);
         if (alpha[size_t(i)] == 0)
             EXPECT_TRUE(p.r == 0 && p.g == 0 && p.b == 0);
