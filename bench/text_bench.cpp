@@ -82,6 +82,7 @@ int main(int argc, char** argv)
         return 1;
     zK_Mediator mediator;
     CreateResourceCache();
+    InstallFontMaker();
     g_font = GetFont(DemoFont());
     if (!g_font || !g_font->HasFace())
     {

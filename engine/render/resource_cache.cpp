@@ -2,7 +2,6 @@
 
 #include "engine/render/frame_texture.h"
 #include "engine/render/texture.h"
-#include "engine/text/font.h"
 
 #include <map>
 
@@ -37,8 +36,6 @@ std::shared_ptr<zK_Resource> Make(int kind)
         return nullptr;
     if (g_makers[kind])
         return g_makers[kind]();
-    if (kind == kResourceFont)
-        return std::make_shared<zK_Font>();
     return CreatePlatformResource(kind);
 }
 } // namespace

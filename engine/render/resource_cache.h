@@ -35,8 +35,8 @@ template <class Font = zK_Font> std::shared_ptr<Font> GetFont(const std::string&
     return std::dynamic_pointer_cast<Font>(GetResource(name, kResourceFont));
 }
 
-// How a kind's objects are made. Kinds 0-2 come from the platform adapters and kind 3 is the text
-// subsystem's font, unless a maker installed here replaces them.
+// How a kind's objects are made. Kinds 0-2 come from the platform adapters; the text subsystem
+// installs the maker of kind 3 (until then font lookups yield nothing).
 using ResourceMaker = std::shared_ptr<zK_Resource> (*)();
 void SetResourceMaker(int kind, ResourceMaker maker);
 // Defined by the platform adapters: a fresh object of kind 0, 1 or 2, else empty.

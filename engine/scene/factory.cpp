@@ -8,6 +8,7 @@
 #include "engine/render/cursor.h"
 #include "engine/scene/object.h"
 #include "engine/scene/sprite.h"
+#include "engine/text/font.h"
 #include "engine/text/text.h"
 
 #include <map>
@@ -48,6 +49,7 @@ void RegisterEngineKinds()
     // Cursor shapes with an animation file are animated sprites from now on.
     SetAnimatedShapeMaker(MakeCursorAnimation);
     RegisterKind("text", [] { return std::make_unique<zK_Text>(); });
+    InstallFontMaker();
 }
 
 std::string ResolveFileName(const std::string& path, const std::string& extension)

@@ -266,3 +266,8 @@ std::shared_ptr<zK_GeneratedTexture> zK_Font::RenderText(const std::string& text
                               zK_GeneratedTexture::kAlphaOnly);
     return texture;
 }
+
+void InstallFontMaker()
+{
+    SetResourceMaker(kResourceFont, [] { return std::shared_ptr<zK_Resource>(std::make_shared<zK_Font>()); });
+}

@@ -76,3 +76,7 @@ private:
     // before it is drawn, and a glyph load is the expensive part of measuring.
     std::unordered_map<uint32_t, int> advances_;
 };
+
+// Makes the resource cache create a zK_Font for every font lookup (GetFont); the engine does this
+// with the registration of its object kinds.
+void InstallFontMaker();

@@ -11,7 +11,11 @@ using namespace textfix;
 namespace {
 struct FontTest : ::testing::Test
 {
-    void SetUp() override { CreateResourceCache(); }
+    void SetUp() override
+    {
+        CreateResourceCache();
+        InstallFontMaker();
+    }
     void TearDown() override { DestroyResourceCache(); }
 
     // Columns and rows that hold any coverage: left, top, right, bottom (inclusive); -1 when blank.

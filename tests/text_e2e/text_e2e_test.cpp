@@ -61,6 +61,7 @@ TEST(TextEndToEnd, WrappedCentredStringTableTextInTheScrambledFont)
     // The same text, rasterised here from the same font file.
     zK_Mediator mediator;
     CreateResourceCache();
+    InstallFontMaker();
     std::shared_ptr<zK_Font> font = GetFont(work + "/game/assets/fonts/dejavu_sans");
     ASSERT_TRUE(font && font->HasFace());
     zK_TextImage expected;
