@@ -38,9 +38,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     return !file.bad();
 }
 
-int RoundUpEven(long long value)
+long long RoundUpEven(long long value)
 {
-    return int(value + (value & 1));
+    return value + (value & 1);
 }
 
 // ORs a rendered glyph into the image with its left edge at x and top row at y; pixels outside
