@@ -1,7 +1,10 @@
-// Video frame costs on a 1024 x 768, 25 fps clip made with ffmpeg at start-up: Theora decoding
+// Video frame costs at 1024 x 768, 25 fps, on clips made with ffmpeg at start-up: Theora decoding
 // alone, the colour conversion alone, the texture upload alone, and the whole path a playing video
-// takes per shown frame (decode, convert straight into the texture's storage, upload). Uploads are
-// followed by a one-pixel read-back so the GL work is finished inside the timed region.
+// takes per shown frame (decode, convert straight into the texture's storage, upload). Each clip
+// runs every benchmark: "pattern" is ffmpeg's moving test pattern, which decodes unusually cheaply
+// (flat areas, little motion); "fractal" is a slowly zooming Mandelbrot set, with the fine detail
+// and everywhere-motion of real footage at a realistic bit rate. Uploads are followed by a one-pixel
+// read-back: on a software rasteriser the GL work is done only once something waits for it.
 #include "engine/media/theora_stream.h"
 #include "engine/media/video_decoder.h"
 #include "engine/media/yuv_convert.h"
@@ -22,19 +25,40 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768, kFrames = 50;
 
-std::string g_clip;
+struct Clip
+{
+    const char* name;
+    const char* source; // an ffmpeg lavfi source without its size and rate
+    std::string path;
+};
 
-bool MakeClip()
+Clip g_clips[] = {
+    {"pattern", "testsrc2", {}},
+    {"fractal", "mandelbrot", {}},
+};
+
+std::string g_folder;
+
+bool MakeClip(Clip& clip)
+{
+    clip.path = g_folder + "/" + clip.name + ".ogg";
+    const std::string command = "ffmpeg -v error -y -f lavfi -i " + std::string(clip.source) +
+                                "=s=" + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                ":r=25 -frames:v " + std::to_string(kFrames) +
+                                " -c:v libtheora -q:v 7 -pix_fmt yuv420p -f ogg " + clip.path;
+    return std::system(command.c_str()) == 0;
+}
+
+bool MakeClips()
 {
     char folder[] = "/tmp/zk_video_bench_XXXXXX";
     if (!mkdtemp(folder))
         return false;
-    g_clip = std::string(folder) + "/clip.ogg";
-    // A moving test pattern: detail and motion like real footage, not flat colour.
-    const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=s=" + std::to_string(kWidth) + "x" +
-                                std::to_string(kHeight) + ":r=25 -frames:v " + std::to_string(kFrames) +
-                                " -c:v libtheora -q:v 7 -pix_fmt yuv420p -f ogg " + g_clip;
-    return std::system(command.c_str()) == 0;
+    g_folder = folder;
+    for (Clip& clip : g_clips)
+        if (!MakeClip(clip))
+            return false;
+    return true;
 }
 
 void FinishGl()
@@ -44,10 +68,10 @@ void FinishGl()
 }
 
 // Decoding only: every frame's packet through libtheora and its planes handed out.
-void BM_DecodeOnly(benchmark::State& state)
+void BM_DecodeOnly(benchmark::State& state, const Clip* clip)
 {
     TheoraStream stream;
-    if (!stream.Open(g_clip))
+    if (!stream.Open(clip->path))
     {
         state.SkipWithError("no clip");
         return;
@@ -68,11 +92,11 @@ void BM_DecodeOnly(benchmark::State& state)
 }
 
 // The colour conversion of one decoded frame into a buffer.
-void BM_ConvertOnly(benchmark::State& state)
+void BM_ConvertOnly(benchmark::State& state, const Clip* clip)
 {
     TheoraStream stream;
     YCbCrImage image;
-    if (!stream.Open(g_clip) || !stream.NextFrame(&image))
+    if (!stream.Open(clip->path) || !stream.NextFrame(&image))
     {
         state.SkipWithError("no clip");
         return;
@@ -86,7 +110,7 @@ void BM_ConvertOnly(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// Uploading one frame's pixels into the texture it replaces.
+// Uploading one frame's pixels into the texture it replaces (the same for every clip).
 void BM_UploadOnly(benchmark::State& state)
 {
     zK_GeneratedTexture_Vx4 texture;
@@ -104,10 +128,10 @@ void BM_UploadOnly(benchmark::State& state)
 }
 
 // The path of one shown frame: decode, convert into the locked texture storage, upload.
-void BM_DecodeConvertUpload(benchmark::State& state)
+void BM_DecodeConvertUpload(benchmark::State& state, const Clip* clip)
 {
     VideoDecoder decoder;
-    if (!decoder.Open(g_clip))
+    if (!decoder.Open(clip->path))
     {
         state.SkipWithError("no clip");
         return;
@@ -136,10 +160,10 @@ void BM_DecodeConvertUpload(benchmark::State& state)
 }
 
 // A late frame: decoded and dropped without conversion (what frame skipping costs).
-void BM_SkipFrame(benchmark::State& state)
+void BM_SkipFrame(benchmark::State& state, const Clip* clip)
 {
     VideoDecoder decoder;
-    if (!decoder.Open(g_clip))
+    if (!decoder.Open(clip->path))
     {
         state.SkipWithError("no clip");
         return;
@@ -157,26 +181,37 @@ void BM_SkipFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_DecodeOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SkipFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UploadOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeConvertUpload)->Unit(benchmark::kMillisecond);
+void RegisterBenchmarks()
+{
+    using Function = void (*)(benchmark::State&, const Clip*);
+    const std::pair<const char*, Function> perClip[] = {
+        {"BM_DecodeOnly", BM_DecodeOnly},
+        {"BM_SkipFrame", BM_SkipFrame},
+        {"BM_ConvertOnly", BM_ConvertOnly},
+        {"BM_DecodeConvertUpload", BM_DecodeConvertUpload},
+    };
+    for (const auto& [name, function] : perClip)
+        for (const Clip& clip : g_clips)
+            benchmark::RegisterBenchmark((std::string(name) + "/" + clip.name).c_str(), function, &clip)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_UploadOnly", BM_UploadOnly)->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!MakeClip() || !VX40::vxStartHeadless(64, 64))
+    if (!MakeClips() || !VX40::vxStartHeadless(64, 64))
     {
-        std::fprintf(stderr, "video_bench: cannot make the clip or start headless GL\n");
+        std::fprintf(stderr, "video_bench: cannot make the clips or start headless GL\n");
         return 1;
     }
+    RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     VX40::vxStopHeadless();
-    std::system(("rm -rf '" + g_clip.substr(0, g_clip.rfind('/')) + "'").c_str());
+    std::system(("rm -rf '" + g_folder + "'").c_str());
     return 0;
 }
