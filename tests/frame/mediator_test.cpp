@@ -1,5 +1,5 @@
 #include "engine/frame/mediator.h"
-#include "error_capture.h"
+#include "tests/support/error_log.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -63,7 +63,7 @@ TEST(Mediator, UnlistenRemovesOnlyTheFirstEntry)
 TEST(Mediator, ReportErrorReachesEveryErrorListenerFormatted)
 {
     zK_Mediator mediator;
-    ErrorCapture one, two;
+    zk_test::ErrorLog one, two;
     ReportError("Error: texture could not find \"%s\" file!", "a/b");
     EXPECT_TRUE(one.Saw("Error: texture could not find \"a/b\" file!"));
     EXPECT_TRUE(two.Saw("Error: texture could not find \"a/b\" file!"));

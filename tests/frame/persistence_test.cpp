@@ -1,7 +1,7 @@
 #include "engine/text/string_table.h"
-#include "error_capture.h"
 #include "game/persistence/config.h"
 #include "game/persistence/settings.h"
+#include "tests/support/error_log.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +52,7 @@ protected:
     }
 
     fs::path previous, folder;
-    ErrorCapture errors;
+    zk_test::ErrorLog errors;
 };
 } // namespace
 

@@ -1,5 +1,5 @@
 #include "engine/text/string_table.h"
-#include "error_capture.h"
+#include "tests/support/error_log.h"
 
 #include <cstdio>
 #include <fstream>
@@ -29,7 +29,7 @@ StringTable TableOf(const std::string& rows)
 
 TEST(StringTable, ScannerReadsRowsAndDecodesOnlyItsThreeEntities)
 {
-    ErrorCapture errors;
+    zk_test::ErrorLog errors;
     StringTable table = TableOf(
         Row("", "header") + Row("{comment", "skipped") + "<Row><Cell><Data>no_value</Data></Cell></Row>\n" +
         "<Row><Cell><Data>spread</Data></Cell><Cell/><Cell><Data>third cell</Data></Cell></Row>\n" +
@@ -48,7 +48,7 @@ TEST(StringTable, ScannerReadsRowsAndDecodesOnlyItsThreeEntities)
 
 TEST(StringTable, LaterDefinitionWinsWithOneWarningPerDuplicate)
 {
-    ErrorCapture errors;
+    zk_test::ErrorLog errors;
     StringTable table = TableOf(Row("k", "first") + Row("k", "second") + Row("other", "x"));
     table.LoadStringText(Workbook(Row("k", "third")));
     EXPECT_EQ(table.LookUp("k"), "third");
@@ -58,7 +58,7 @@ TEST(StringTable, LaterDefinitionWinsWithOneWarningPerDuplicate)
 
 TEST(StringTable, LookUpSubstitutesParametersAndKeys)
 {
-    ErrorCapture errors;
+    zk_test::ErrorLog errors;
     const StringTable table =
         TableOf(Row("two", "got %1% and %2%!") + Row("sixth", "x %6% y") + Row("zero", "x %0% y") +
                 Row("pct", "100%% sure") + Row("name", "Alma") + Row("hello", "Hi %name%.") +
@@ -96,7 +96,7 @@ TEST(StringTable, LookUpSubstitutesParametersAndKeys)
 
 TEST(StringTable, UnclosedPercentIsReportedAndTheRestCopiedLiterally)
 {
-    ErrorCapture errors;
+    zk_test::ErrorLog errors;
     const StringTable table = TableOf(Row("param", "cost 5%1") + Row("key", "see %name") + Row("name", "N"));
     // The token "1" inserts the parameter, then the text after the "%" follows literally.
     EXPECT_EQ(table.LookUp("param", "P"), "cost 5P1");
@@ -106,7 +106,7 @@ TEST(StringTable, UnclosedPercentIsReportedAndTheRestCopiedLiterally)
 
 TEST(StringTable, MissingFileIsReportedAndTheTableKeepsItsEntries)
 {
-    ErrorCapture errors;
+    zk_test::ErrorLog errors;
     StringTable table = TableOf(Row("k", "v"));
     EXPECT_FALSE(table.LoadStringFile(ZK_TEST_DIR "/no_such_strings"));
     EXPECT_EQ(table.LookUp("k"), "v");

@@ -1,26 +1,6 @@
 # One end-to-end case: cmake -DZEKRON=... -DCASE=... -DDATA=... -DWORK=... -P run_frame.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/user ${WORK}/empty)
-
-# Runs zekron headless on a data folder with the run's own user folder and log.
-function(run_zekron folder)
-    execute_process(COMMAND ${ZEKRON} --data ${folder} --headless --fixed-step --user-dir ${WORK}/user
-                            --log ${WORK}/log.txt ${ARGN}
-        WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 100)
-    message(STATUS "zekron ${ARGN} -> ${code}\n${out}${err}")
-    if(NOT code EQUAL 0)
-        message(FATAL_ERROR "expected exit 0, got ${code}")
-    endif()
-    file(READ ${WORK}/log.txt log)
-    set(log "${log}" PARENT_SCOPE)
-endfunction()
-
-function(expect_in text what)
-    string(FIND "${text}" "${what}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "expected to find '${what}' in:\n${text}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_zekron_common.cmake)
+fresh_work_folder(empty)
 
 function(read_settings out)
     if(NOT EXISTS ${WORK}/user/settings.xml)

@@ -62,32 +62,7 @@ struct AnimTest : ::testing::Test
         return sprite;
     }
 
-    static void Step(zK_Object* object, float dt)
-    {
-        UpdateTime time;
-        time.elapsed = time.rawElapsed = dt;
-        object->Update(time);
-    }
-
-    bool RunLua(const std::string& code)
-    {
-        lua_State* L = GetCore().lua();
-        const bool ok = luaL_dostring(L, code.c_str()) == 0;
-        if (!ok)
-            ADD_FAILURE() << lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return ok;
-    }
-
-    std::string LuaString(const std::string& expression)
-    {
-        lua_State* L = GetCore().lua();
-        luaL_dostring(L, ("return " + expression).c_str());
-        const char* text = lua_tostring(L, -1);
-        const std::string value = text ? text : "";
-        lua_settop(L, 0);
-        return value;
-    }
+    static void Step(zK_Object* object, float dt) { object->Update(zk_test::Step(dt)); }
 };
 } // namespace
 

@@ -76,22 +76,7 @@ struct FlashTest : ::testing::Test
         return flash;
     }
 
-    static void Step(zK_Object* object, float dt)
-    {
-        UpdateTime time;
-        time.elapsed = time.rawElapsed = dt;
-        object->Update(time);
-    }
-
-    bool RunLua(const std::string& code)
-    {
-        lua_State* L = GetCore().lua();
-        const bool ok = luaL_dostring(L, code.c_str()) == 0;
-        if (!ok)
-            ADD_FAILURE() << lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return ok;
-    }
+    static void Step(zK_Object* object, float dt) { object->Update(zk_test::Step(dt)); }
 };
 } // namespace
 

@@ -256,5 +256,5 @@ TEST_F(ComplexTest, ScriptErrorsAndMalformedFilesAreSurvived)
         system->Draw(render, zK_DrawParams());
         EXPECT_TRUE(render.draws.empty()) << body;
     }
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors.texts.empty());
 }

@@ -158,13 +158,13 @@ TEST_F(RuskTest, RootTypeChoosesTheImplementation)
         }
         DestroyObject(RemoveChild(GetCore().scene().Origin(), system, false));
     }
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors.texts.empty());
 
     // A missing file is reported once per change, by the name without ".xml", and draws nothing.
     zK_ParticleSystem* missing = Make("fx\\absent");
     EXPECT_EQ(missing->Impl(), nullptr);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "zK_ParticleSystem::Could not find \"fx\\absent\" file!");
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_EQ(errors.texts[0], "zK_ParticleSystem::Could not find \"fx\\absent\" file!");
     RecordingRender render;
     missing->Update(Step(0.1f));
     missing->Draw(render, zK_DrawParams());

@@ -1,8 +1,8 @@
 # One particle screenshot case: cmake -DZEKRON=... -DCONVERT=... -DCASE=... -DWORK=... -P run_particles.cmake
 # The data folder is written here: a configuration, a start module that attaches the effect, a white
 # 8 x 8 particle image and the particle file.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/game/assets/modules ${WORK}/game/assets/fx ${WORK}/user)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_zekron_common.cmake)
+fresh_work_folder(game/assets/modules game/assets/fx)
 
 file(WRITE ${WORK}/game/assets/config.xml [=[<?xml version="1.0"?>
 <config>
@@ -10,10 +10,7 @@ file(WRITE ${WORK}/game/assets/config.xml [=[<?xml version="1.0"?>
     <default_settings fullscreen="0" widescreen="0" syscursor="0"/>
 </config>
 ]=])
-execute_process(COMMAND ${CONVERT} -size 8x8 xc:white PNG32:${WORK}/game/assets/fx/dot.png RESULT_VARIABLE code)
-if(NOT code EQUAL 0)
-    message(FATAL_ERROR "could not make the particle image")
-endif()
+run_checked(${CONVERT} -size 8x8 xc:white PNG32:${WORK}/game/assets/fx/dot.png)
 
 # The start module: one object of the case, attached to the live tree by the start trigger.
 function(write_module object)
@@ -25,13 +22,11 @@ function(write_module object)
 ")
 endfunction()
 
-function(run_zekron)
-    execute_process(COMMAND ${ZEKRON} --data ${WORK}/game --headless --fixed-step --user-dir ${WORK}/user
-                            --log ${WORK}/log.txt --frames 40 --screenshot 30:${WORK}/out.png
-        WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 100)
-    message(STATUS "zekron -> ${code}\n${out}${err}")
-    if(NOT code EQUAL 0 OR NOT EXISTS ${WORK}/out.png)
-        message(FATAL_ERROR "expected exit 0 and a screenshot, got ${code}")
+# Forty frames of the game, with a screenshot of frame 30 as out.png.
+function(run_game)
+    run_zekron(${WORK}/game --frames 40 --screenshot 30:${WORK}/out.png)
+    if(NOT EXISTS ${WORK}/out.png)
+        message(FATAL_ERROR "expected a screenshot")
     endif()
 endfunction()
 
@@ -71,7 +66,7 @@ if(CASE STREQUAL "EmitterEffectDrawsAroundItsObject")
 </effect>
 ]=])
     write_module("<partsys name=\"fx\" pos_x=\"250\" pos_y=\"300\" res=\"assets\\fx\\cloud\"/>")
-    run_zekron()
+    run_game()
     expect_region(220 270 60 60 0.3)
     expect_region(400 0 624 768 0.001 BELOW)
     expect_region(0 400 1024 368 0.001 BELOW)
@@ -92,7 +87,7 @@ elseif(CASE STREQUAL "ScriptedEffectDrawsAroundItsObject")
 </effect>
 ]=])
     write_module("<partsys name=\"fx\" pos_x=\"700\" pos_y=\"500\" res=\"assets/fx/sparks\"/>")
-    run_zekron()
+    run_game()
     expect_region(650 450 100 100 0.3)
     expect_region(0 0 600 768 0.001 BELOW)
     expect_region(0 0 1024 400 0.001 BELOW)
@@ -100,7 +95,7 @@ elseif(CASE STREQUAL "ScriptedEffectDrawsAroundItsObject")
 elseif(CASE STREQUAL "RainFillsTheScreen")
     write_module("<ateffect name=\"fx\" pos_x=\"512\" pos_y=\"384\" res=\"assets/fx/dot\" scr_clip_size=\"1024;768\"
         type=\"1\" particle_scale=\"3\" fast_start=\"50\" dencity=\"1\"/>")
-    run_zekron()
+    run_game()
     # Streaks everywhere: every quarter of the screen shows some.
     expect_region(0 0 512 384 0.005)
     expect_region(512 0 512 384 0.005)

@@ -56,25 +56,6 @@ struct SceneTest : ::testing::Test
         return sprite;
     }
 
-    bool RunLua(const std::string& code)
-    {
-        lua_State* L = GetCore().lua();
-        const bool ok = luaL_dostring(L, code.c_str()) == 0;
-        if (!ok)
-            ADD_FAILURE() << lua_tostring(L, -1);
-        lua_settop(L, 0);
-        return ok;
-    }
-
-    double LuaNumber(const std::string& expression)
-    {
-        lua_State* L = GetCore().lua();
-        luaL_dostring(L, ("return " + expression).c_str());
-        const double value = lua_tonumber(L, -1);
-        lua_settop(L, 0);
-        return value;
-    }
-
     void DrawFrame(zK_Cursor* cursor = nullptr)
     {
         render.BeginFrame();

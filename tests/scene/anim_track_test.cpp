@@ -56,7 +56,7 @@ TEST_F(TrackTest, RelativeTrackAddsOnTopWithoutChangingTheProperty)
     Tick(0.25f);
     EXPECT_NEAR(a->anim.angle, 6.283185f / 4, 1e-5);
     EXPECT_EQ(a->tracks.size(), 1u);
-    EXPECT_TRUE(errors.messages.empty()); // a blank end call queues nothing
+    EXPECT_TRUE(errors.texts.empty()); // a blank end call queues nothing
 
     // Scale x and scale y tracks run side by side; a second track of a kind replaces the first.
     const float sx[] = {0, 0, 2, 1, 0, 2};

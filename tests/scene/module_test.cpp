@@ -61,7 +61,7 @@ TEST_F(ModuleTest, AppliesObjectsTriggersAndCode)
     EXPECT_EQ(LuaString("module_ran"), "yes");
     ASSERT_NE(GetCore().triggers().FindTrigger("t_empty"), nullptr);
     EXPECT_EQ(GetCore().triggers().FindTrigger("t_empty")->code, "");
-    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_TRUE(errors.texts.empty());
 
     // Not hit while parked; hit once a script attaches it below the origin.
     door->inputRectInit = true;
@@ -98,12 +98,12 @@ TEST_F(ModuleTest, FaultyModulesAreReportedWithTheirPath)
     };
     for (const Case& c : cases)
     {
-        errors.messages.clear();
+        errors.texts.clear();
         const std::string path = c.text ? WriteFile(c.file, c.text) : ::testing::TempDir() + c.file;
         ModLoad(path);
-        ASSERT_EQ(errors.messages.size(), 1u) << c.file;
-        EXPECT_NE(errors.messages[0].find(c.file), std::string::npos) << errors.messages[0];
-        EXPECT_NE(errors.messages[0].find(c.reportMentions), std::string::npos) << errors.messages[0];
+        ASSERT_EQ(errors.texts.size(), 1u) << c.file;
+        EXPECT_NE(errors.texts[0].find(c.file), std::string::npos) << errors.texts[0];
+        EXPECT_NE(errors.texts[0].find(c.reportMentions), std::string::npos) << errors.texts[0];
     }
     EXPECT_EQ(FindObject(scene(), "x"), nullptr);
 }

@@ -1,5 +1,6 @@
 #include "engine/render/render.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/recording_render.h"
 
 #include <cmath>
 
@@ -12,21 +13,10 @@ std::string ChildNames(const zK_Object* parent)
     return names;
 }
 
-// Records what the draw traversal asks of the renderer.
-class RecordingRender : public zK_Render
+// Records the clips the draw traversal asks of the renderer.
+class RecordingRender : public zk_test::NullRender
 {
 public:
-    void BeginFrame() override {}
-    void EndFrame() override {}
-    void End2d() override {}
-    void BeginRenderTarget(float, float) override {}
-    std::shared_ptr<zK_Texture> EndRenderTarget() override { return nullptr; }
-    void DrawTexture(const std::shared_ptr<zK_Texture>&, const zK_DrawParams&) override {}
-    void DrawVertexList(const std::shared_ptr<zK_Texture>&, const zK_VertexList*,
-                        const zK_DrawParams&) override
-    {
-    }
-    void DrawLine(const VX40::TVec3&, const VX40::TVec3&, const float[4], const zK_DrawParams&) override {}
     bool PushClip(const zK_Rect& rect) override
     {
         log += "push(" + std::to_string(int(rect.x)) + "," + std::to_string(int(rect.y)) + "," +

@@ -18,13 +18,8 @@ extern "C" {
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/script/trigger_manager.h"
-
-class ErrorLog : public zK_Listener
-{
-public:
-    void OnMessage(int, void* data) override { messages.push_back(static_cast<const char*>(data)); }
-    std::vector<std::string> messages;
-};
+#include "tests/support/engine_helpers.h"
+#include "tests/support/error_log.h"
 
 class CoreTest : public ::testing::Test
 {
@@ -32,7 +27,6 @@ protected:
     void SetUp() override
     {
         RegisterEngineKinds();
-        mediator.Listen(MSG_ERROR, &errors);
         Lua("function note(s) notes = (notes or '') .. s .. ' ' end");
     }
     void TearDown() override
@@ -46,14 +40,7 @@ protected:
     lua_State* L() { return GetCore().lua(); }
 
     // Runs Lua code in the engine state; fails the test on a Lua error.
-    void Lua(const std::string& code)
-    {
-        if (luaL_dostring(L(), code.c_str()) != 0)
-        {
-            ADD_FAILURE() << lua_tostring(L(), -1);
-            lua_pop(L(), 1);
-        }
-    }
+    void Lua(const std::string& code) { zk_test::RunLua(code); }
     std::string LuaString(const std::string& expression)
     {
         Lua("zk_test_value = tostring(" + expression + ")");
@@ -98,13 +85,8 @@ protected:
         scene().SetPointer(x, y);
         scene().RouteInput(event);
     }
-    void Tick(float seconds = 1.0f / 60)
-    {
-        UpdateTime time;
-        time.elapsed = time.rawElapsed = seconds;
-        scene().Update(time);
-    }
+    void Tick(float seconds = 1.0f / 60) { scene().Update(zk_test::Step(seconds)); }
 
     zK_Mediator mediator;
-    ErrorLog errors;
+    zk_test::ErrorLog errors; // after the mediator, which it listens on
 };

@@ -67,5 +67,5 @@ TEST_F(SerializationTest, BuildObjectReadsPropertiesAndSkipsUnknownKinds)
     EXPECT_EQ(top->Children()[0]->inputRect.width, 8);
     EXPECT_EQ(top->Children()[1]->name, "late");
     EXPECT_FALSE(top->IsAttached());
-    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_TRUE(errors.texts.empty());
 }

@@ -55,7 +55,7 @@ TEST_F(ApiTest, MissingObjectsAndUnknownKindsDoNothing)
     EXPECT_EQ(DragObject(), nullptr);
     EXPECT_EQ(LuaString("next(ObjGet('ghost'))"), "nil");
     EXPECT_EQ(LuaString("ObjIntersect('ghost', 'zk_origin')"), "false");
-    EXPECT_TRUE(errors.messages.empty());
+    EXPECT_TRUE(errors.texts.empty());
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
@@ -135,8 +135,8 @@ TEST_F(ApiTest, DiagnosticAndTimerFunctions)
     EXPECT_EQ(LuaString("GetEngineVersion()"), "0.3");
     EXPECT_EQ(LuaString("type(GetFPS())"), "number");
     Lua("DbgTrace('hello trace')");
-    ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], "hello trace");
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_EQ(errors.texts[0], "hello trace");
 
     Lua("TimerStart('w', '', 0) TimerAddTag('w', 'grp')");
     UpdateTime time;

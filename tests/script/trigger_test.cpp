@@ -56,10 +56,10 @@ TEST_F(TriggerTest, ParsesCallsAndPublishesParameters)
     };
     for (const Case& c : cases)
     {
-        errors.messages.clear();
+        errors.texts.clear();
         EXPECT_EQ(GetCore().triggers().RunCall("s", c.call), c.valid) << c.call;
         EXPECT_EQ(Notes(), c.params) << c.call;
-        EXPECT_EQ(int(errors.messages.size()), c.reports) << c.call;
+        EXPECT_EQ(int(errors.texts.size()), c.reports) << c.call;
     }
 }
 
@@ -81,10 +81,10 @@ TEST_F(TriggerTest, ReportsUseTheFixedTexts)
     };
     for (const Case& c : cases)
     {
-        errors.messages.clear();
+        errors.texts.clear();
         GetCore().triggers().RunCall("s", c.call);
-        ASSERT_EQ(errors.messages.size(), 1u) << c.call;
-        EXPECT_EQ(errors.messages[0].rfind(c.report, 0), 0u) << errors.messages[0];
+        ASSERT_EQ(errors.texts.size(), 1u) << c.call;
+        EXPECT_EQ(errors.texts[0].rfind(c.report, 0), 0u) << errors.texts[0];
     }
     // The Lua stack is left as it was found.
     EXPECT_EQ(lua_gettop(L()), 0);

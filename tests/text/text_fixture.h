@@ -1,35 +1,22 @@
-// Shared by the text tests: a headless GL surface, a scratch working folder, fonts made with the
-// build's zkfnt tool, and the errors reported while a test runs.
+// Shared by the text tests: the surface size, fonts made with the build's zkfnt tool; files and the
+// error log come from the shared test support.
 #pragma once
 
-#include "engine/frame/mediator.h"
+#include "tests/support/error_log.h"
+#include "tests/support/files.h"
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace textfix {
 
-constexpr int kScreenWidth = 256, kScreenHeight = 256;
+using namespace zk_test;
 
-std::vector<uint8_t> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-void WriteText(const std::string& path, const std::string& text);
+constexpr int kScreenWidth = 256, kScreenHeight = 256;
 
 // Runs the zkfnt tool with the arguments; returns its exit code and what it printed.
 int RunTool(const std::string& arguments, std::string* output = nullptr);
 
 // "fonts/sans": a .zkfnt of DejaVu Sans made by the tool in the scratch folder (once per run).
 extern const char* const kSansFont;
-
-class ErrorLog : public zK_Listener
-{
-public:
-    ErrorLog();
-    ~ErrorLog() override;
-    void OnMessage(int id, void* data) override;
-
-    std::vector<std::string> texts;
-};
 
 } // namespace textfix

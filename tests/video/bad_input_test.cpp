@@ -46,7 +46,7 @@ TEST_F(VideoBadInput, MissingOggIsReportedAndDrawsNothing)
 {
     Messages messages;
     auto video = Open("absent/intro");
-    EXPECT_EQ(messages.errors,
+    EXPECT_EQ(messages.texts,
               (std::vector<std::string>{"Error: video vid could not find \"absent/intro\" ogg file!"}));
     EXPECT_FALSE(video->IsOpen());
     EXPECT_EQ(video->GetTextureRef(), nullptr);
@@ -59,8 +59,8 @@ TEST_F(VideoBadInput, MissingOggIsReportedAndDrawsNothing)
 
 TEST_F(VideoBadInput, AFileThatIsNotOggOpensNothing)
 {
-    WriteFile("text.ogg", std::string(20000, 'x'));
-    WriteFile("empty.ogg", "");
+    WriteText("text.ogg", std::string(20000, 'x'));
+    WriteText("empty.ogg", "");
     Messages messages;
     for (const char* res : {"text", "empty"})
     {
@@ -68,7 +68,7 @@ TEST_F(VideoBadInput, AFileThatIsNotOggOpensNothing)
         EXPECT_FALSE(video->IsOpen()) << res;
         EXPECT_EQ(video->GetTextureRef(), nullptr);
     }
-    EXPECT_EQ(messages.errors.size(), 2u);
+    EXPECT_EQ(messages.texts.size(), 2u);
 }
 
 TEST_F(VideoBadInput, AStreamCutMidPageEndsWhereTheDataEnds)
@@ -78,8 +78,8 @@ TEST_F(VideoBadInput, AStreamCutMidPageEndsWhereTheDataEnds)
     MakeClip("whole.ogg", clip);
     const std::string whole = ReadFile("whole.ogg");
     // The headers take the first few kilobytes; cutting 150 bytes off the end lands inside a data page.
-    WriteFile("cut.ogg", whole.substr(0, whole.size() - 150));
-    WriteFile("headers_only.ogg", whole.substr(0, 300));
+    WriteText("cut.ogg", whole.substr(0, whole.size() - 150));
+    WriteText("headers_only.ogg", whole.substr(0, 300));
     auto cut = Open("cut");
     ASSERT_TRUE(cut->IsOpen());
     const int last = PlayOut(*cut);
@@ -131,7 +131,7 @@ TEST_F(VideoBadInput, DamagedZAlphaRecordsEndTheStream)
     };
     for (const Case& c : cases)
     {
-        WriteFile("damaged.zalpha", good + c.second);
+        WriteText("damaged.zalpha", good + c.second);
         ZAlphaSource source(8, 4);
         ASSERT_TRUE(source.Open("damaged.zalpha"));
         const uint8_t* first = source.Next();
@@ -150,7 +150,7 @@ TEST_F(VideoBadInput, DamagedZAlphaRecordsEndTheStream)
 TEST_F(VideoBadInput, AnUnusableAlphaCompanionLeavesTheVideoOpaque)
 {
     MakeClip("clip.ogg", Clip());
-    WriteFile("clip.oggalpha", "not a video at all");
+    WriteText("clip.oggalpha", "not a video at all");
     Clip other;
     other.width = 32;
     MakeClip("sized.ogg", Clip());
@@ -167,7 +167,7 @@ TEST_F(VideoBadInput, AnUnusableAlphaCompanionLeavesTheVideoOpaque)
 TEST(SubtitleTrackFile, BadCuesAreSkippedAndReportedOnceWithoutShiftingTheRest)
 {
     const std::string longLine(3000, 'w');
-    vfix::WriteFile("mixed.srt", "1\n00:00:01,000 --> 00:00:02,000\nfirst\n\n"
+    vfix::WriteText("mixed.srt", "1\n00:00:01,000 --> 00:00:02,000\nfirst\n\n"
                                  "2\n00:00:03,000 --> 00:00:04,000\n\n"           // no text line
                                  "3\n00:00:0x,000 --> 00:00:06,000\nbad_time\n\n" // malformed time
                                  "4\n00:00:07,000 --> 00:00:08,000\n" +
@@ -182,7 +182,7 @@ TEST(SubtitleTrackFile, BadCuesAreSkippedAndReportedOnceWithoutShiftingTheRest)
     EXPECT_EQ(track.Cues()[1].text, "last");
     EXPECT_DOUBLE_EQ(track.Cues()[1].start, 9.0);
     EXPECT_DOUBLE_EQ(track.Cues()[1].end, 10.5);
-    EXPECT_EQ(messages.errors,
+    EXPECT_EQ(messages.texts,
               (std::vector<std::string>{
                   "Error: subtitles \"mixed.srt\" have malformed cues: 3 cues skipped, the first "
                   "at line 5!"}));
@@ -193,8 +193,8 @@ TEST(SubtitleTrackFile, GarbageAndEmptyFilesGiveNoCues)
     std::string garbage;
     for (int i = 0; i < 50000; ++i)
         garbage.push_back(char((i * 7919) & 0xFF));
-    vfix::WriteFile("garbage.srt", garbage);
-    vfix::WriteFile("empty.srt", "");
+    vfix::WriteText("garbage.srt", garbage);
+    vfix::WriteText("empty.srt", "");
     Messages messages;
     SubtitleTrack track;
     ASSERT_TRUE(track.Load("garbage.srt", "vid"));
@@ -236,7 +236,7 @@ TEST(SubtitleTrackFile, TimingLines)
 
 TEST(SubtitleTrackClock, CuesShowFromTheirStartAndHideAtTheirEnd)
 {
-    vfix::WriteFile("cues.srt", "1\n00:00:01,500 --> 00:00:03,250\na\n\n"
+    vfix::WriteText("cues.srt", "1\n00:00:01,500 --> 00:00:03,250\na\n\n"
                                 "2\n00:00:04,000 --> 00:00:04,500\nb\n\n"
                                 "3\n00:00:06,000 --> 00:00:07,000\nc\n\n");
     Messages messages;

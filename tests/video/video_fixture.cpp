@@ -7,44 +7,28 @@
 #include "engine/media/video.h"
 #include "engine/platform/tex_impl_vx4.h"
 #include "engine/render/texture.h"
-#include "vxcore/platform.h"
+#include "tests/support/environment.h"
 #include "vxcore/texture.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace vfix {
 namespace {
 
-class Environment : public ::testing::Environment
+// Cores made by a test's videos go before the surface they drew on.
+class VideoEnvironment : public HeadlessEnvironment
 {
 public:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/zk_video_tests_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
-        ASSERT_EQ(chdir(folder), 0);
-        mediator_ = new zK_Mediator;
-        ASSERT_TRUE(VX40::vxStartHeadless(64, 64));
-    }
-    void TearDown() override
-    {
-        DestroyCore();
-        VX40::vxStopHeadless();
-        delete mediator_;
-        std::system(("rm -rf '" + folder_ + "'").c_str());
-    }
+    VideoEnvironment() : HeadlessEnvironment("video", 64, 64) {}
 
-private:
-    std::string folder_;
-    zK_Mediator* mediator_ = nullptr;
+protected:
+    void Release() override { DestroyCore(); }
 };
 
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new VideoEnvironment);
 
 } // namespace
 
@@ -78,7 +62,7 @@ void MakeClip(const std::string& path, const Clip& clip, const PixelFn& pixel)
                 }
     }
     const std::string rawPath = path + ".yuv";
-    WriteFile(rawPath, raw);
+    WriteText(rawPath, raw);
     const std::string command =
         "ffmpeg -v error -y -f rawvideo -pix_fmt " + clip.pixelFormat + " -s " + std::to_string(clip.width) +
         "x" + std::to_string(clip.height) + " -r " + std::to_string(clip.fps) + " -i '" + rawPath +
@@ -106,29 +90,7 @@ void MakeZAlpha(const std::string& path, int width, int height, int frames,
             file.push_back(char((size >> (8 * i)) & 0xFF));
         file += packed;
     }
-    WriteFile(path, file);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* f = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(f);
-    }
-    return bytes;
+    WriteText(path, file);
 }
 
 Bgra TexturePixel(zK_Video& video, int x, int y)
@@ -149,36 +111,20 @@ Bgra TexturePixel(zK_Video& video, int x, int y)
     return pixel;
 }
 
-bool Near(const Bgra& pixel, int r, int g, int b, int tolerance)
-{
-    const bool near = std::abs(pixel.r - r) <= tolerance && std::abs(pixel.g - g) <= tolerance &&
-                      std::abs(pixel.b - b) <= tolerance;
-    if (!near)
-        ADD_FAILURE() << "pixel (r " << pixel.r << ", g " << pixel.g << ", b " << pixel.b << "), expected (r "
-                      << r << ", g " << g << ", b " << b << ")";
-    return near;
-}
-
 Messages::Messages()
 {
-    GetMediator()->Listen(MSG_ERROR, this);
     GetMediator()->Listen(MSG_SUBTITLE, this);
-}
-
-Messages::~Messages()
-{
-    GetMediator()->UnlistenAll(this);
 }
 
 void Messages::OnMessage(int id, void* data)
 {
-    if (id == MSG_ERROR)
-        errors.push_back(static_cast<const char*>(data));
-    else if (id == MSG_SUBTITLE)
+    if (id == MSG_SUBTITLE)
     {
         const auto* message = static_cast<const zK_SubtitleMsg*>(data);
         subtitles.push_back(message->show ? "show:" + message->text : "hide");
     }
+    else
+        ErrorLog::OnMessage(id, data);
 }
 
 } // namespace vfix

@@ -1,8 +1,10 @@
-// Test support for videos: a headless GL surface, a scratch folder, clips made with ffmpeg, and
-// the errors and subtitle messages the engine sends.
+// Test support for videos: clips made with ffmpeg, pixels of a video's texture, and the errors and
+// subtitle messages the engine sends; files and pixel comparison come from the shared test support.
 #pragma once
 
-#include "engine/frame/mediator.h"
+#include "tests/support/error_log.h"
+#include "tests/support/files.h"
+#include "tests/support/pixels.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +14,8 @@
 class zK_Video;
 
 namespace vfix {
+
+using namespace zk_test;
 
 struct Clip
 {
@@ -35,27 +39,19 @@ void MakeClip(const std::string& path, const Clip& clip, const PixelFn& pixel = 
 // A .zalpha file of `frames` records, each width x height bytes given by `alpha`.
 void MakeZAlpha(const std::string& path, int width, int height, int frames,
                 const std::function<uint8_t(int frame, int x, int y)>& alpha);
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
 
-// A pixel of the video's current texture as stored: blue, green, red, alpha.
-struct Bgra
-{
-    int b = 0, g = 0, r = 0, a = 0;
-};
+// A pixel of the video's current texture as stored.
 Bgra TexturePixel(zK_Video& video, int x, int y);
-// True when the pixel is within `tolerance` levels of (r, g, b); reports the difference.
-bool Near(const Bgra& pixel, int r, int g, int b, int tolerance = 4);
+// Converted colours are compared within this many levels unless a test says otherwise.
+constexpr int kTolerance = 4;
 
-// Collects the errors and subtitle messages broadcast while it lives.
-class Messages : public zK_Listener
+// Collects the errors (in `texts`) and subtitle messages broadcast while it lives.
+class Messages : public ErrorLog
 {
 public:
     Messages();
-    ~Messages() override;
     void OnMessage(int id, void* data) override;
 
-    std::vector<std::string> errors;
     std::vector<std::string> subtitles; // "show:<text>" or "hide"
 };
 

@@ -55,7 +55,7 @@ protected:
     static void ExpectShows(zK_Video& video, int frame)
     {
         const int grey = Grey(frame);
-        EXPECT_TRUE(Near(TexturePixel(video, 32, 24), grey, grey, grey)) << "frame " << frame;
+        EXPECT_TRUE(Near(TexturePixel(video, 32, 24), grey, grey, grey, kTolerance)) << "frame " << frame;
     }
     int LuaInt(const char* global)
     {
@@ -281,7 +281,7 @@ TEST_F(VideoTest, AlphaComesFromTheZAlphaFileWhenBothCompanionsExist)
     EXPECT_EQ(left.a, 0);
     EXPECT_EQ(left.r + left.g + left.b, 0);
     EXPECT_EQ(right.a, 200);
-    EXPECT_TRUE(Near(right, Grey(0), Grey(0), Grey(0)));
+    EXPECT_TRUE(Near(right, Grey(0), Grey(0), Grey(0), kTolerance));
 }
 
 TEST_F(VideoTest, AlphaFromATheoraCompanionIsItsRedValue)
@@ -327,7 +327,7 @@ TEST_F(VideoTest, SubtitlesFollowTheVideosClockAndStopHidesAShownCue)
     Clip clip;
     clip.frames = 100; // 4 s
     MakeClip("clip.ogg", clip, [](int, int, int) { return Sample{120, 128, 128}; });
-    WriteFile("clip.srt", "1\n00:00:01,500 --> 00:00:03,250\nintro_line\n\n");
+    WriteText("clip.srt", "1\n00:00:01,500 --> 00:00:03,250\nintro_line\n\n");
     Messages messages;
     auto video = Open("clip");
     video->Play("");

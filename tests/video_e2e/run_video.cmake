@@ -1,38 +1,22 @@
 # cmake -DZEKRON=... -DZALPHA=... -DDATA=... -DWORK=... -P run_video.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/user ${WORK}/frames)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_zekron_common.cmake)
+fresh_work_folder(frames)
 file(COPY ${DATA}/assets DESTINATION ${WORK}/game)
 set(assets ${WORK}/game/assets)
 file(MAKE_DIRECTORY ${assets}/videos ${assets}/images)
 
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err
-        WORKING_DIRECTORY ${WORK} TIMEOUT 100)
-    if(NOT code EQUAL 0)
-        message(FATAL_ERROR "${ARGN}\n-> ${code}\n${out}${err}")
-    endif()
-endfunction()
-
 # 20 frames at 25 fps (0.8 s), frame k a flat grey of luma 30 + 10 k.
-run(ffmpeg -v error -y -f lavfi -i "nullsrc=s=64x48:r=25,geq=lum='30+10*N':cb=128:cr=128" -frames:v 20
+run_checked(ffmpeg -v error -y -f lavfi -i "nullsrc=s=64x48:r=25,geq=lum='30+10*N':cb=128:cr=128" -frames:v 20
     -c:v libtheora -q:v 10 -pix_fmt yuv420p -f ogg ${assets}/videos/clip.ogg)
 # Alpha: the left half transparent, the right half opaque, as greyscale images for the tool.
-run(ffmpeg -v error -y -f lavfi -i "nullsrc=s=64x48:r=25,geq=lum='if(lt(X,32),0,255)':cb=128:cr=128"
+run_checked(ffmpeg -v error -y -f lavfi -i "nullsrc=s=64x48:r=25,geq=lum='if(lt(X,32),0,255)':cb=128:cr=128"
     -frames:v 20 -pix_fmt gray ${WORK}/frames/alpha_%04d.png)
-run(${ZALPHA} --frames 20 ${assets}/videos/clip.zalpha ${WORK}/frames/alpha_%04d.png)
-run(ffmpeg -v error -y -f lavfi -i "color=c=0x00C000:s=16x16" -frames:v 1 ${assets}/images/bg.png)
+run_checked(${ZALPHA} --frames 20 ${assets}/videos/clip.zalpha ${WORK}/frames/alpha_%04d.png)
+run_checked(ffmpeg -v error -y -f lavfi -i "color=c=0x00C000:s=16x16" -frames:v 1 ${assets}/images/bg.png)
 file(WRITE ${assets}/videos/clip.srt
     "1\n00:00:00,200 --> 00:00:00,400\nfirst_cue\n\n2\n00:00:00,500 --> 00:00:00,700\nsecond_cue\n\n")
 
-execute_process(COMMAND ${ZEKRON} --data ${WORK}/game --headless --fixed-step --user-dir ${WORK}/user
-                        --log ${WORK}/log.txt --frames 90 --screenshot 15:${WORK}/early.png
-                        --screenshot 35:${WORK}/late.png
-    WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 100)
-message(STATUS "zekron -> ${code}\n${out}${err}")
-if(NOT code EQUAL 0)
-    message(FATAL_ERROR "expected exit 0, got ${code}")
-endif()
-file(READ ${WORK}/log.txt log)
+run_zekron(${WORK}/game --frames 90 --screenshot 15:${WORK}/early.png --screenshot 35:${WORK}/late.png)
 
 function(expect_match regex)
     if(NOT log MATCHES "${regex}")
@@ -50,35 +34,11 @@ if(log MATCHES "Error: (video|subtitles)")
     message(FATAL_ERROR "unexpected error in the log:\n${log}")
 endif()
 
-# A pixel of a screenshot as "r;g;b".
-function(pixel file x y out)
-    execute_process(COMMAND convert ${file} -format "%[fx:int(255*p{${x},${y}}.r)];%[fx:int(255*p{${x},${y}}.g)];%[fx:int(255*p{${x},${y}}.b)]" info:
-        OUTPUT_VARIABLE value RESULT_VARIABLE code)
-    if(NOT code EQUAL 0)
-        message(FATAL_ERROR "cannot read pixel ${x},${y} of ${file}")
-    endif()
-    string(STRIP "${value}" value)
-    set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-function(expect_near value r g b)
-    list(GET value 0 vr)
-    list(GET value 1 vg)
-    list(GET value 2 vb)
-    foreach(c r g b)
-        math(EXPR d "${v${c}} - ${${c}}")
-        if(d GREATER 6 OR d LESS -6)
-            message(FATAL_ERROR "pixel (${value}) is not near (${r};${g};${b})")
-        endif()
-    endforeach()
-endfunction()
-
 # The video covers 384..640 x 288..480: its left half lets the green background through.
 foreach(shot early late)
-    pixel(${WORK}/${shot}.png 420 384 left)
-    expect_near("${left}" 0 192 0)
-    pixel(${WORK}/${shot}.png 100 100 outside)
-    expect_near("${outside}" 0 192 0)
-    pixel(${WORK}/${shot}.png 600 384 ${shot}_right)
+    expect_pixel(${WORK}/${shot}.png 420 384 0 192 0 6)
+    expect_pixel(${WORK}/${shot}.png 100 100 0 192 0 6)
+    read_pixel(${WORK}/${shot}.png 600 384 ${shot}_right)
     list(GET ${shot}_right 1 ${shot}_green)
     list(GET ${shot}_right 0 ${shot}_red)
     if(NOT ${shot}_red EQUAL ${shot}_green)
