@@ -113,15 +113,17 @@ void BM_ConvertOnly(benchmark::State& state, const Clip* clip)
 // Uploading one frame's pixels into the texture it replaces (the same for every clip).
 void BM_UploadOnly(benchmark::State& state)
 {
+    // Opaque content, as a video frame without alpha brings.
+    const std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4, 0xFF);
     zK_GeneratedTexture_Vx4 texture;
-    texture.CreateFromPixels(nullptr, kWidth, kHeight, zK_GeneratedTexture::kRawPixels);
+    texture.CreateFromPixels(frame.data(), kWidth, kHeight, zK_GeneratedTexture::kRawPixels);
     for (auto _ : state)
     {
         uint8_t* pixels = nullptr;
         int pitch = 0;
         texture.LockPixels(pixels, pitch);
         pixels[0] ^= 1; // the texture is written, as a frame would be
-        texture.UnlockPixels();
+        texture.UnlockPixels(zK_GeneratedTexture::kOpacityOpaque);
         FinishGl();
     }
     state.SetItemsProcessed(state.iterations());
@@ -152,7 +154,7 @@ void BM_DecodeConvertUpload(benchmark::State& state, const Clip* clip)
         if (texture.LockPixels(pixels, pitch))
         {
             decoder.Convert(pixels, pitch);
-            texture.UnlockPixels();
+            texture.UnlockPixels(zK_GeneratedTexture::kOpacityOpaque);
         }
         FinishGl();
     }

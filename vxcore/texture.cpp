@@ -56,6 +56,9 @@ bool AllAlphaOpaque(const uint8_t* bgra, size_t pixels)
     return true;
 }
 
+// Our B,G,R,A bytes as one 32-bit word per pixel, the form a driver stores without converting.
+constexpr GLenum kPixelFormat = GL_BGRA, kPixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
+
 bool TooLarge(uint32_t width, uint32_t height)
 {
     const uint32_t limit = uint32_t(gl::MaxTextureSize());
@@ -92,7 +95,7 @@ void UploadToGl(TTexture& texture)
     {
         gl::BindTexture(t.name);
         if (data)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, data);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, kPixelFormat, kPixelType, data);
     }
     else
     {
@@ -101,7 +104,10 @@ void UploadToGl(TTexture& texture)
         // Sampling state comes from sampler objects; these only make the texture complete.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, data);
+        // The unsized format lets the driver store the texture in the order of our pixels, so
+        // uploads (and read-backs) are straight copies; asking for RGBA8 gets R,G,B,A storage from
+        // Mesa and a byte swap of every pixel on each upload.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, kPixelFormat, kPixelType, data);
     }
     t.gpuStale = false;
     if (t.wantsFramebuffer && !t.framebuffer)
@@ -240,7 +246,7 @@ bool TTexture::Lock(LockMode mode, uint8_t*& pixels, uint32_t& pitchInPixels)
     return true;
 }
 
-void TTexture::Unlock()
+void TTexture::Unlock(Opacity opacity)
 {
     Impl& t = *impl_;
     const int mode = t.lockMode;
@@ -248,9 +254,14 @@ void TTexture::Unlock()
     if (mode < 0 || mode == kLockRead)
         return;
     t.cpuCurrent = true;
-    // Video frames are usually opaque and text never is; the scan stops at the first
-    // translucent pixel, and an opaque texture saves blending on every draw.
-    opaque_ = type_ != kRenderTarget && AllAlphaOpaque(t.pixels.get(), size_t(width_) * height_);
+    // An opaque texture saves blending on every draw; unless the writer says, a scan finds out
+    // (it stops at the first translucent pixel, so text costs little and opaque images the most).
+    if (type_ == kRenderTarget || opacity == kOpacityTranslucent)
+        opaque_ = false;
+    else if (opacity == kOpacityOpaque)
+        opaque_ = true;
+    else
+        opaque_ = AllAlphaOpaque(t.pixels.get(), size_t(width_) * height_);
     internal::RendererTextureChanging(this);
     if (gl::ContextAlive() && t.name)
         UploadToGl(*this);

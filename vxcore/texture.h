@@ -23,6 +23,13 @@ public:
         kLockWrite = 1,  // contents are uploaded on Unlock
         kLockReadWrite = 2,
     };
+    // What a writer knows about the alpha of the whole texture as it leaves it on Unlock.
+    enum Opacity : int
+    {
+        kOpacityUnknown = 0,     // found out by scanning every pixel
+        kOpacityOpaque = 1,      // every alpha is 255: drawn with blending off where that is the same
+        kOpacityTranslucent = 2, // some alpha may be below 255: always blended
+    };
 
     // Loads a .png or .jpg image. Textures are shared by path while someone holds them.
     // A missing or corrupt file logs a message and returns an empty pointer.
@@ -42,7 +49,10 @@ public:
     // Pixel access in bytes B, G, R, A with a row pitch counted in pixels. The CPU copy is made
     // on demand and kept, so textures can be restored after a context loss.
     bool Lock(LockMode mode, uint8_t*& pixels, uint32_t& pitchInPixels);
-    void Unlock();
+    void Unlock() { Unlock(kOpacityUnknown); }
+    // Unlock for a writer that knows its content's opacity (a video frame with or without alpha),
+    // which saves a scan of every pixel. A false kOpacityOpaque draws translucent pixels unblended.
+    void Unlock(Opacity opacity);
 
     // Makes the texture usable as a render target (allocates its framebuffer).
     bool PrepareRenderTarget();

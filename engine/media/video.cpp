@@ -281,7 +281,9 @@ bool zK_Video::ShowNext()
     if (texture_->LockPixels(pixels, pitch))
     {
         decoder_->Convert(pixels, pitch);
-        texture_->UnlockPixels();
+        // The frame's alpha is known without looking: all 255 unless a companion supplies it.
+        texture_->UnlockPixels(decoder_->HasAlpha() ? zK_GeneratedTexture::kOpacityTranslucent
+                                                    : zK_GeneratedTexture::kOpacityOpaque);
     }
     else
     {

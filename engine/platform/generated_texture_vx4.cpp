@@ -28,6 +28,7 @@ bool zK_GeneratedTexture_Vx4::CreatePlatform(int width, int height, int type)
     platformTexture_.reset();
     if (width <= 0 || height <= 0)
         return false;
+    padded_ = (width | height) & 1;
     platformTexture_ = VX40::TTexture::Create(EvenUp(width), EvenUp(height), true, type);
     return platformTexture_ != nullptr;
 }
@@ -98,8 +99,11 @@ bool zK_GeneratedTexture_Vx4::LockPixels(uint8_t*& pixels, int& pitchInPixels)
     return true;
 }
 
-void zK_GeneratedTexture_Vx4::UnlockPixels()
+void zK_GeneratedTexture_Vx4::UnlockPixels(Opacity opacity)
 {
-    if (platformTexture_)
-        platformTexture_->Unlock();
+    if (!platformTexture_)
+        return;
+    if (opacity == kOpacityOpaque && padded_)
+        opacity = kOpacityUnknown;
+    platformTexture_->Unlock(VX40::TTexture::Opacity(opacity));
 }

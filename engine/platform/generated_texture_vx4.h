@@ -12,7 +12,8 @@ public:
     void CreateSolid(int width, int height, const float colour[4]) override;
     void CreateFromPixels(const uint8_t* data, int width, int height, int mode) override;
     bool LockPixels(uint8_t*& pixels, int& pitchInPixels) override;
-    void UnlockPixels() override;
+    // An opaque claim about a texture with padding is dropped: the padding stays transparent.
+    void UnlockPixels(Opacity opacity) override;
 
 protected:
     // Drops the current platform texture and makes a new one with even sides; false (and no
@@ -20,4 +21,7 @@ protected:
     bool CreatePlatform(int width, int height, int type);
     // Width and height (and their source sizes) from the platform texture.
     void TakePlatformSize();
+
+private:
+    bool padded_ = false; // the even rounding added a column or a row no writer covers
 };

@@ -209,6 +209,62 @@ std::vector<uint8_t> DrawAndReadCentre(const std::shared_ptr<TTexture>& texture)
     return pixel;
 }
 
+TEST_F(TextureTest, DeclaredOpacityReplacesTheScanAndDecidesBlending)
+{
+    // A 2 x 2 texture of one pixel value drawn over white: blended, half-transparent red gives
+    // pink; drawn with blending off (the opaque path) it stays pure red.
+    struct Case
+    {
+        uint8_t alpha;
+        TTexture::Opacity opacity;
+        bool opaque;
+        std::vector<uint8_t> centre; // B, G, R
+    };
+    const Case cases[] = {
+        {255, TTexture::kOpacityOpaque, true, {0, 0, 255}},
+        {255, TTexture::kOpacityUnknown, true, {0, 0, 255}},
+        {128, TTexture::kOpacityUnknown, false, {127, 127, 255}},
+        {128, TTexture::kOpacityTranslucent, false, {127, 127, 255}},
+        // The writer is believed: no scan contradicts it.
+        {128, TTexture::kOpacityOpaque, true, {0, 0, 255}},
+        {255, TTexture::kOpacityTranslucent, false, {0, 0, 255}},
+    };
+    TRenderer* r = TRenderer::GetInstance();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "alpha " << int(c.alpha) << ", declared " << int(c.opacity));
+        auto texture = TTexture::Create(2, 2, true, TTexture::kGenerated);
+        ASSERT_TRUE(texture);
+        uint8_t* p = nullptr;
+        uint32_t pitch = 0;
+        ASSERT_TRUE(texture->Lock(TTexture::kLockWrite, p, pitch));
+        for (int i = 0; i < 4; ++i)
+            p[i * 4] = 0, p[i * 4 + 1] = 0, p[i * 4 + 2] = 255, p[i * 4 + 3] = c.alpha;
+        texture->Unlock(c.opacity);
+        EXPECT_EQ(texture->IsOpaque(), c.opaque);
+
+        ASSERT_TRUE(r->BeginDraw());
+        r->FillRect(TRect{0, 0, 64, 64}, TColor32(255, 255, 255, 255));
+        r->EndDraw(false);
+        std::vector<uint8_t> pixel = DrawAndReadCentre(texture);
+        pixel.resize(3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pixel[size_t(i)], c.centre[size_t(i)], 3) << "channel " << i;
+    }
+}
+
+TEST_F(TextureTest, RenderTargetsAreNeverTakenForOpaque)
+{
+    auto target = TTexture::Create(2, 2, true, TTexture::kRenderTarget);
+    ASSERT_TRUE(target);
+    uint8_t* p = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_TRUE(target->Lock(TTexture::kLockWrite, p, pitch));
+    std::fill(p, p + 2 * 2 * 4, uint8_t(255));
+    target->Unlock(TTexture::kOpacityOpaque);
+    EXPECT_FALSE(target->IsOpaque()) << "what is drawn into a target later is not known";
+}
+
 TEST_F(TextureTest, TexturesSurviveContextLossAndDieSafelyWithoutOne)
 {
     const std::string path = TempPath("survivor.png");
