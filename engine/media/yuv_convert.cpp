@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZK_YUV_AVX2 1
+#endif
 
 namespace {
 
@@ -75,76 +79,232 @@ template <bool kAlpha> inline void Put(uint8_t* out, int x, uint8_t y, const Chr
 }
 
 #if defined(__SSE2__)
-// Eight pixels at a time with the same integer formulas: 16-bit samples multiplied in pairs into
-// exact 32-bit sums (madd), shifted, and narrowed with saturation, which clamps to 0...255 exactly as
-// the clamp table does. Answers how many pixels it converted (a multiple of 8); chroma sample i
-// covers pixels i << shift.
-template <bool kAlpha>
-int ConvertSimd(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* alpha, uint8_t* out,
-                int width, int shift)
+// Sixteen pixels at a time, in 16-bit lanes and still exact. With Y' = Y - 16, Cb' = Cb - 128,
+// Cr' = Cr - 128, each formula splits off its multiples of 256, which pass the shift unchanged:
+//   blue  = Y' + 2 Cb' + ((42 Y' + 4 Cb' + 128) >> 8)            (298 = 256 + 42, 516 = 512 + 4)
+//   green = Y' - Cr' + ((42 Y' - 100 Cb' + 48 Cr' + 128) >> 8)    (-208 = -256 + 48)
+//   red   = Y' + Cr' + ((42 Y' + 153 Cr' + 128) >> 8)             (409 = 256 + 153)
+// The bracketed sums stay within -20128...29597, so they fit 16 bits, and narrowing with saturation
+// clamps to 0...255 exactly as the clamp table does.
+
+// The chroma parts of eight pixels: t* join the bracketed sum, s* are added after the shift.
+struct ChromaTerms
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i luma16 = _mm_set1_epi16(16), chroma128 = _mm_set1_epi16(128);
-    const __m128i kBlue = _mm_set_epi16(516, 298, 516, 298, 516, 298, 516, 298);       // (Y', Cb')
-    const __m128i kGreenA = _mm_set_epi16(-100, 298, -100, 298, -100, 298, -100, 298); // (Y', Cb')
-    const __m128i kGreenB = _mm_set_epi16(128, -208, 128, -208, 128, -208, 128, -208); // (Cr', 1)
-    const __m128i kRed = _mm_set_epi16(409, 298, 409, 298, 409, 298, 409, 298);        // (Y', Cr')
-    const __m128i round = _mm_set1_epi32(128), one = _mm_set1_epi16(1);
-    const __m128i opaque = _mm_set1_epi8(char(0xFF));
-    const int count = width & ~7;
-    for (int x = 0; x < count; x += 8)
+    __m128i tB, sB, tG, sG, tR, sR;
+};
+
+// cb and cr hold eight samples as 16-bit values, already less 128.
+inline ChromaTerms TermsOf(__m128i cb, __m128i cr)
+{
+    const __m128i round = _mm_set1_epi16(128);
+    ChromaTerms t;
+    t.tB = _mm_add_epi16(_mm_slli_epi16(cb, 2), round);
+    t.sB = _mm_add_epi16(cb, cb);
+    t.tG = _mm_add_epi16(
+        _mm_sub_epi16(_mm_mullo_epi16(cr, _mm_set1_epi16(48)), _mm_mullo_epi16(cb, _mm_set1_epi16(100))),
+        round);
+    t.sG = _mm_sub_epi16(_mm_setzero_si128(), cr);
+    t.tR = _mm_add_epi16(_mm_mullo_epi16(cr, _mm_set1_epi16(153)), round);
+    t.sR = cr;
+    return t;
+}
+
+// Sixteen chroma bytes (one per pixel) into the terms of pixels 0-7 and 8-15.
+inline void TermsOf16(__m128i cb8, __m128i cr8, ChromaTerms& lo, ChromaTerms& hi)
+{
+    const __m128i zero = _mm_setzero_si128(), chroma128 = _mm_set1_epi16(128);
+    lo = TermsOf(_mm_sub_epi16(_mm_unpacklo_epi8(cb8, zero), chroma128),
+                 _mm_sub_epi16(_mm_unpacklo_epi8(cr8, zero), chroma128));
+    hi = TermsOf(_mm_sub_epi16(_mm_unpackhi_epi8(cb8, zero), chroma128),
+                 _mm_sub_epi16(_mm_unpackhi_epi8(cr8, zero), chroma128));
+}
+
+template <bool kAlpha>
+inline void Pixels16(const uint8_t* y, const uint8_t* alpha, uint8_t* out, const ChromaTerms& lo,
+                     const ChromaTerms& hi)
+{
+    const __m128i zero = _mm_setzero_si128(), luma16 = _mm_set1_epi16(16), k42 = _mm_set1_epi16(42);
+    const __m128i y8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y));
+    const __m128i yLo = _mm_sub_epi16(_mm_unpacklo_epi8(y8, zero), luma16);
+    const __m128i yHi = _mm_sub_epi16(_mm_unpackhi_epi8(y8, zero), luma16);
+    const __m128i kLo = _mm_mullo_epi16(yLo, k42), kHi = _mm_mullo_epi16(yHi, k42);
+    auto channel = [&](__m128i tLo, __m128i sLo, __m128i tHi, __m128i sHi) {
+        const __m128i vLo =
+            _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(kLo, tLo), 8), _mm_add_epi16(yLo, sLo));
+        const __m128i vHi =
+            _mm_add_epi16(_mm_srai_epi16(_mm_add_epi16(kHi, tHi), 8), _mm_add_epi16(yHi, sHi));
+        return _mm_packus_epi16(vLo, vHi);
+    };
+    const __m128i b8 = channel(lo.tB, lo.sB, hi.tB, hi.sB);
+    const __m128i g8 = channel(lo.tG, lo.sG, hi.tG, hi.sG);
+    const __m128i r8 = channel(lo.tR, lo.sR, hi.tR, hi.sR);
+    const __m128i a8 =
+        kAlpha ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha)) : _mm_set1_epi8(char(0xFF));
+    const __m128i bgLo = _mm_unpacklo_epi8(b8, g8), bgHi = _mm_unpackhi_epi8(b8, g8);
+    const __m128i raLo = _mm_unpacklo_epi8(r8, a8), raHi = _mm_unpackhi_epi8(r8, a8);
+    __m128i p[4] = {_mm_unpacklo_epi16(bgLo, raLo), _mm_unpackhi_epi16(bgLo, raLo),
+                    _mm_unpacklo_epi16(bgHi, raHi), _mm_unpackhi_epi16(bgHi, raHi)};
+    for (int i = 0; i < 4; ++i)
     {
-        const __m128i yv = _mm_sub_epi16(
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(y + x)), zero), luma16);
-        __m128i cbv, crv;
+        // A transparent pixel keeps colour bytes of 0.
+        if (kAlpha)
+            p[i] = _mm_andnot_si128(
+                _mm_cmpeq_epi32(_mm_and_si128(p[i], _mm_set1_epi32(int32_t(0xFF000000u))), zero), p[i]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 16), p[i]);
+    }
+}
+
+#if defined(ZK_YUV_AVX2)
+// The same formulas 32 pixels at a time where the processor has AVX2 (chosen at run time, since
+// builds target plain x86-64). Its unpacks and packs work within each 128-bit half, so every
+// half carries its own 16 contiguous pixels until the final stores put the halves in order.
+#define ZK_AVX2 __attribute__((target("avx2")))
+
+struct ChromaTerms32
+{
+    __m256i tB, sB, tG, sG, tR, sR;
+};
+
+ZK_AVX2 inline ChromaTerms32 TermsOf32(__m256i cb, __m256i cr)
+{
+    const __m256i round = _mm256_set1_epi16(128);
+    ChromaTerms32 t;
+    t.tB = _mm256_add_epi16(_mm256_slli_epi16(cb, 2), round);
+    t.sB = _mm256_add_epi16(cb, cb);
+    t.tG = _mm256_add_epi16(_mm256_sub_epi16(_mm256_mullo_epi16(cr, _mm256_set1_epi16(48)),
+                                             _mm256_mullo_epi16(cb, _mm256_set1_epi16(100))),
+                            round);
+    t.sG = _mm256_sub_epi16(_mm256_setzero_si256(), cr);
+    t.tR = _mm256_add_epi16(_mm256_mullo_epi16(cr, _mm256_set1_epi16(153)), round);
+    t.sR = cr;
+    return t;
+}
+
+ZK_AVX2 inline __m256i Channel32(__m256i kLo, __m256i yLo, __m256i tLo, __m256i sLo, __m256i kHi, __m256i yHi,
+                                 __m256i tHi, __m256i sHi)
+{
+    const __m256i vLo =
+        _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(kLo, tLo), 8), _mm256_add_epi16(yLo, sLo));
+    const __m256i vHi =
+        _mm256_add_epi16(_mm256_srai_epi16(_mm256_add_epi16(kHi, tHi), 8), _mm256_add_epi16(yHi, sHi));
+    return _mm256_packus_epi16(vLo, vHi);
+}
+
+template <bool kAlpha>
+ZK_AVX2 inline void Pixels32(const uint8_t* y, const uint8_t* alpha, uint8_t* out, const ChromaTerms32& lo,
+                             const ChromaTerms32& hi)
+{
+    const __m256i zero = _mm256_setzero_si256(), luma16 = _mm256_set1_epi16(16), k42 = _mm256_set1_epi16(42);
+    const __m256i y8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y));
+    const __m256i yLo = _mm256_sub_epi16(_mm256_unpacklo_epi8(y8, zero), luma16);
+    const __m256i yHi = _mm256_sub_epi16(_mm256_unpackhi_epi8(y8, zero), luma16);
+    const __m256i kLo = _mm256_mullo_epi16(yLo, k42), kHi = _mm256_mullo_epi16(yHi, k42);
+    const __m256i b8 = Channel32(kLo, yLo, lo.tB, lo.sB, kHi, yHi, hi.tB, hi.sB);
+    const __m256i g8 = Channel32(kLo, yLo, lo.tG, lo.sG, kHi, yHi, hi.tG, hi.sG);
+    const __m256i r8 = Channel32(kLo, yLo, lo.tR, lo.sR, kHi, yHi, hi.tR, hi.sR);
+    const __m256i a8 =
+        kAlpha ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(alpha)) : _mm256_set1_epi8(char(0xFF));
+    const __m256i bgLo = _mm256_unpacklo_epi8(b8, g8), bgHi = _mm256_unpackhi_epi8(b8, g8);
+    const __m256i raLo = _mm256_unpacklo_epi8(r8, a8), raHi = _mm256_unpackhi_epi8(r8, a8);
+    // Each half: p0 pixels 0-3, p1 4-7, p2 8-11, p3 12-15 of that half's sixteen.
+    const __m256i p0 = _mm256_unpacklo_epi16(bgLo, raLo), p1 = _mm256_unpackhi_epi16(bgLo, raLo);
+    const __m256i p2 = _mm256_unpacklo_epi16(bgHi, raHi), p3 = _mm256_unpackhi_epi16(bgHi, raHi);
+    __m256i q[4] = {_mm256_permute2x128_si256(p0, p1, 0x20), _mm256_permute2x128_si256(p2, p3, 0x20),
+                    _mm256_permute2x128_si256(p0, p1, 0x31), _mm256_permute2x128_si256(p2, p3, 0x31)};
+    for (int i = 0; i < 4; ++i)
+    {
+        if (kAlpha)
+            q[i] = _mm256_andnot_si256(
+                _mm256_cmpeq_epi32(_mm256_and_si256(q[i], _mm256_set1_epi32(int32_t(0xFF000000u))), zero),
+                q[i]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 32), q[i]);
+    }
+}
+
+template <bool kAlpha>
+ZK_AVX2 int ConvertAvx2(const uint8_t* const y[2], const uint8_t* cb, const uint8_t* cr,
+                        const uint8_t* const alpha[2], uint8_t* const out[2], int rows, int width, int shift)
+{
+    const __m256i zero = _mm256_setzero_si256(), chroma128 = _mm256_set1_epi16(128);
+    const int count = width & ~31;
+    for (int x = 0; x < count; x += 32)
+    {
+        __m256i cb8, cr8;
         if (shift)
         {
-            int32_t b4, r4;
-            std::memcpy(&b4, cb + (x >> 1), 4);
-            std::memcpy(&r4, cr + (x >> 1), 4);
-            const __m128i b = _mm_cvtsi32_si128(b4), r = _mm_cvtsi32_si128(r4);
-            cbv = _mm_unpacklo_epi8(_mm_unpacklo_epi8(b, b), zero);
-            crv = _mm_unpacklo_epi8(_mm_unpacklo_epi8(r, r), zero);
+            // Samples 0-7 into the low half and 8-15 into the high one, each then doubled in place.
+            const __m256i b = _mm256_permute4x64_epi64(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + (x >> 1)))),
+                0x10);
+            const __m256i r = _mm256_permute4x64_epi64(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + (x >> 1)))),
+                0x10);
+            cb8 = _mm256_unpacklo_epi8(b, b);
+            cr8 = _mm256_unpacklo_epi8(r, r);
         }
         else
         {
-            cbv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + x)), zero);
-            crv = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + x)), zero);
+            cb8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cb + x));
+            cr8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cr + x));
         }
-        cbv = _mm_sub_epi16(cbv, chroma128);
-        crv = _mm_sub_epi16(crv, chroma128);
-        const __m128i ycbLo = _mm_unpacklo_epi16(yv, cbv), ycbHi = _mm_unpackhi_epi16(yv, cbv);
-        const __m128i ycrLo = _mm_unpacklo_epi16(yv, crv), ycrHi = _mm_unpackhi_epi16(yv, crv);
-        const __m128i cr1Lo = _mm_unpacklo_epi16(crv, one), cr1Hi = _mm_unpackhi_epi16(crv, one);
-        auto narrow = [&](__m128i lo, __m128i hi) {
-            return _mm_packus_epi16(_mm_packs_epi32(_mm_srai_epi32(lo, 8), _mm_srai_epi32(hi, 8)), zero);
-        };
-        const __m128i b8 = narrow(_mm_add_epi32(_mm_madd_epi16(ycbLo, kBlue), round),
-                                  _mm_add_epi32(_mm_madd_epi16(ycbHi, kBlue), round));
-        // The (Cr', 1) pair's 128 supplies the rounding term of green.
-        const __m128i g8 =
-            narrow(_mm_add_epi32(_mm_madd_epi16(ycbLo, kGreenA), _mm_madd_epi16(cr1Lo, kGreenB)),
-                   _mm_add_epi32(_mm_madd_epi16(ycbHi, kGreenA), _mm_madd_epi16(cr1Hi, kGreenB)));
-        const __m128i r8 = narrow(_mm_add_epi32(_mm_madd_epi16(ycrLo, kRed), round),
-                                  _mm_add_epi32(_mm_madd_epi16(ycrHi, kRed), round));
-        const __m128i a8 = kAlpha ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x)) : opaque;
-        const __m128i bg = _mm_unpacklo_epi8(b8, g8), ra = _mm_unpacklo_epi8(r8, a8);
-        __m128i lo = _mm_unpacklo_epi16(bg, ra), hi = _mm_unpackhi_epi16(bg, ra);
-        if (kAlpha)
+        const ChromaTerms32 lo = TermsOf32(_mm256_sub_epi16(_mm256_unpacklo_epi8(cb8, zero), chroma128),
+                                           _mm256_sub_epi16(_mm256_unpacklo_epi8(cr8, zero), chroma128));
+        const ChromaTerms32 hi = TermsOf32(_mm256_sub_epi16(_mm256_unpackhi_epi8(cb8, zero), chroma128),
+                                           _mm256_sub_epi16(_mm256_unpackhi_epi8(cr8, zero), chroma128));
+        for (int r = 0; r < rows; ++r)
+            Pixels32<kAlpha>(y[r] + x, kAlpha ? alpha[r] + x : nullptr, out[r] + size_t(x) * 4, lo, hi);
+    }
+    return count;
+}
+
+bool HasAvx2()
+{
+    // Static initialisers may run before the library's own detection; ask for it first.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+const bool g_hasAvx2 = HasAvx2();
+#endif
+
+// One row, or two rows that share their chroma row (`rows` 1 or 2); chroma sample i covers pixels
+// i << shift. Answers how many pixels of each row it converted (a multiple of 16).
+template <bool kAlpha>
+int ConvertSimd(const uint8_t* const y[2], const uint8_t* cb, const uint8_t* cr,
+                const uint8_t* const alpha[2], uint8_t* const out[2], int rows, int width, int shift)
+{
+    int x = 0;
+#if defined(ZK_YUV_AVX2)
+    if (g_hasAvx2)
+        x = ConvertAvx2<kAlpha>(y, cb, cr, alpha, out, rows, width, shift);
+#endif
+    const int count = width & ~15;
+    for (; x < count; x += 16)
+    {
+        __m128i cb8, cr8;
+        if (shift)
         {
-            // A transparent pixel keeps colour bytes of 0.
-            const __m128i alphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
-            lo = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(lo, alphaMask), zero), lo);
-            hi = _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(hi, alphaMask), zero), hi);
+            const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cb + (x >> 1)));
+            const __m128i r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cr + (x >> 1)));
+            cb8 = _mm_unpacklo_epi8(b, b);
+            cr8 = _mm_unpacklo_epi8(r, r);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4), lo);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4 + 16), hi);
+        else
+        {
+            cb8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cb + x));
+            cr8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cr + x));
+        }
+        ChromaTerms lo, hi;
+        TermsOf16(cb8, cr8, lo, hi);
+        for (int r = 0; r < rows; ++r)
+            Pixels16<kAlpha>(y[r] + x, kAlpha ? alpha[r] + x : nullptr, out[r] + size_t(x) * 4, lo, hi);
     }
     return count;
 }
 #else
 template <bool kAlpha>
-int ConvertSimd(const uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int)
+int ConvertSimd(const uint8_t* const[2], const uint8_t*, const uint8_t*, const uint8_t* const[2],
+                uint8_t* const[2], int, int, int)
 {
     return 0;
 }
@@ -155,7 +315,10 @@ template <bool kAlpha>
 void ConvertRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* alpha, uint8_t* out,
                 int width, int shift, int phase)
 {
-    const int done = phase ? 0 : ConvertSimd<kAlpha>(y, cb, cr, alpha, out, width, shift);
+    const uint8_t* const ys[2] = {y, nullptr};
+    const uint8_t* const as[2] = {alpha, nullptr};
+    uint8_t* const outs[2] = {out, nullptr};
+    const int done = phase ? 0 : ConvertSimd<kAlpha>(ys, cb, cr, as, outs, 1, width, shift);
     if (shift == 0)
     {
         for (int x = done; x < width; ++x)
@@ -184,14 +347,15 @@ template <bool kAlpha>
 void ConvertRowPair(const uint8_t* y0, const uint8_t* y1, const uint8_t* cb, const uint8_t* cr,
                     const uint8_t* a0, const uint8_t* a1, uint8_t* out0, uint8_t* out1, int width, int phase)
 {
+    int x = 0;
     if (!phase)
     {
-        // The vector path converts eight pixels per step; rows go through it one at a time.
-        ConvertRow<kAlpha>(y0, cb, cr, a0, out0, width, 1, 0);
-        ConvertRow<kAlpha>(y1, cb, cr, a1, out1, width, 1, 0);
-        return;
+        const uint8_t* const ys[2] = {y0, y1};
+        const uint8_t* const as[2] = {a0, a1};
+        uint8_t* const outs[2] = {out0, out1};
+        x = ConvertSimd<kAlpha>(ys, cb, cr, as, outs, 2, width, 1);
     }
-    int x = 0, ci = 0;
+    int ci = x >> 1;
     if (phase && width > 0)
     {
         const Chroma c = ChromaAt(cb[0], cr[0]);

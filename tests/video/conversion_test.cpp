@@ -104,9 +104,9 @@ TEST(YuvConvert, TablesAgreeWithTheFormulasAcrossTheSampleRange)
 
 TEST(YuvConvert, ChromaIsSampledAtTheFormatsResolution)
 {
-    // A 21 x 4 picture whose chroma differs per sample: each pixel must take the sample covering
-    // it, in the eight-pixel steps and in the odd pixels after them.
-    const int w = 21, h = 4;
+    // A 53 x 4 picture whose chroma differs per sample: each pixel must take the sample covering
+    // it, in the 32- and 16-pixel vector steps and in the odd pixels after them.
+    const int w = 53, h = 4;
     for (ChromaFormat format : {ChromaFormat::k420, ChromaFormat::k422, ChromaFormat::k444})
     {
         Planes planes(w, h, format);
