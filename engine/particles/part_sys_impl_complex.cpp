@@ -12,6 +12,7 @@ extern "C" {
 #include "engine/render/texture.h"
 #include "engine/render/vertex_list.h"
 #include "engine/scene/factory.h"
+#include "engine/scene/xml_file.h"
 
 #include <cmath>
 #include <cstdio>
@@ -153,7 +154,7 @@ void zK_PartSysImpl_Complex::Load(const std::string& res)
         return;
     }
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()))
+    if (!LoadXmlKeepingLines(doc, path))
         return;
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root)

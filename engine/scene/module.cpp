@@ -14,6 +14,7 @@ extern "C" {
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sl_helper.h"
+#include "engine/scene/xml_file.h"
 #include "engine/script/trigger.h"
 #include "engine/script/trigger_manager.h"
 
@@ -61,7 +62,7 @@ Module LoadModule(const std::string& path)
         return module;
     }
     TiXmlDocument doc;
-    if (!doc.LoadFile(file.c_str()))
+    if (!LoadXmlKeepingLines(doc, file))
     {
         ReportError("Error: module %s could not be loaded - %s", file.c_str(), doc.ErrorDesc());
         return module;

@@ -82,6 +82,22 @@ TEST_F(ModuleTest, AppliesObjectsTriggersAndCode)
     EXPECT_EQ(RunNotes(), "a ");
 }
 
+TEST_F(ModuleTest, LuaLineCommentsEndAtTheirLine)
+{
+    ModLoad(WriteFile("zk_mod_comments.xml", R"(<module name="c">
+  <trigs>
+    <trig name="t_commented"><code>-- the note below must still run
+note('trigger')</code></trig>
+  </trigs>
+  <code>-- set up the level
+module_lines = 'kept'</code>
+</module>)"));
+    EXPECT_EQ(LuaString("module_lines"), "kept");
+    GetCore().triggers().RunCall("", "t_commented");
+    EXPECT_EQ(RunNotes(), "trigger ");
+    EXPECT_TRUE(errors.texts.empty());
+}
+
 TEST_F(ModuleTest, FaultyModulesAreReportedWithTheirPath)
 {
     struct Case
