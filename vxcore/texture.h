@@ -43,7 +43,8 @@ public:
     uint32_t GetWidth() const { return width_; }
     uint32_t GetHeight() const { return height_; }
     int GetType() const { return type_; }
-    // True when every pixel has alpha 255 (JPEG, or a PNG found fully opaque at load).
+    // True when every pixel has alpha 255 (JPEG, a PNG found fully opaque at load, or written
+    // content found or declared opaque on Unlock).
     bool IsOpaque() const { return opaque_; }
 
     // Pixel access in bytes B, G, R, A with a row pitch counted in pixels. The CPU copy is made
