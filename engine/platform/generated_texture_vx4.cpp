@@ -6,6 +6,8 @@
 #include <cstring>
 
 namespace {
+// value * 255 truncated; held to 0...1 first, since a float beyond a byte's range has no defined
+// conversion.
 uint8_t Byte(float value)
 {
     return uint8_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f);

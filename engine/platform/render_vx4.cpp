@@ -15,7 +15,8 @@ VX40::TRenderer& Platform()
     return *VX40::TRenderer::GetInstance();
 }
 
-// Colour channels become bytes by truncating value * 255.
+// Colour channels become bytes by truncating value * 255. A channel outside 0...1 (a tint pushed
+// past white by a script) is held at the edge first, so it cannot spill into its neighbour's byte.
 uint32_t Channel(float value)
 {
     return uint32_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f);
@@ -111,6 +112,8 @@ void zK_Render_Vx4::BeginRenderTarget(float width, float height)
         }
         else
         {
+            // A target the platform entered but cannot draw into would otherwise stay bound and
+            // swallow the next frame's drawing: leave it again at once.
             Platform().EndRenderTarget();
         }
     }
@@ -229,6 +232,9 @@ void zK_Render_Vx4::DrawGammaOverlay()
     zK_DrawParams params;
     params.matrix = zK_DrawParams::BuildMatrix(screenWidth_ / 2, screenHeight_ / 2, 0, screenWidth_ / 4,
                                                screenHeight_ / 4);
+    // Brightening is deliberately gentler than darkening: additive white at alpha (g - 1) * 0.15 * 2
+    // (0.15 at gamma 1.5, 0.3 at gamma 2) lifts every channel, blacks included, so a steeper slope
+    // washes the picture out; black blended at 1 - g only dims it.
     if (gamma > 1.0f)
     {
         params.blendMode = VX40::kBlendAdditive;

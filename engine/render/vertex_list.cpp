@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 namespace {
+// value * 255 truncated; held to 0...1 first so an out-of-range channel cannot spill into the
+// neighbouring byte of the packed colour.
 uint32_t Channel(float value)
 {
     return uint32_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f);

@@ -267,6 +267,11 @@ TEST_F(RenderTest, RenderTargetsKeepTheRequestedSizeAndDoNotNest)
     render.DrawTexture(target, At(128, 128));
     EndFrame();
     EXPECT_TRUE(Near(ReadPixel(128, 128), 255, 0, 0));
+
+    // A target with no area is refused: nothing to draw into, and its end hands back nothing.
+    render.BeginRenderTarget(0, 64);
+    EXPECT_FALSE(render.InRenderTarget());
+    EXPECT_FALSE(render.EndRenderTarget());
 }
 
 TEST_F(RenderTest, BlurredTextureRoundsTheWidthUpToEven)
