@@ -46,9 +46,11 @@ public:
     virtual void SetToggleFullscreenHook(ToggleFullscreenHook fn) { toggleFullscreenHook_ = fn; }
     virtual float GetWidth() const { return width_; }
     virtual float GetHeight() const { return height_; }
-    // A tick runs only once 1 / fps seconds have passed since the last one.
+    // A tick runs only once 1 / fps seconds have passed since the last one. A rate of 0 or less
+    // is ignored: it would make the minimum frame time infinite or negative.
     virtual void SetFrameRate(float fps);
-    // 1 / the time between the last two tick attempts (before clamping); 0 before the first.
+    // 1 / the time between the last two tick attempts (before clamping); 0 before the first and
+    // while that time is 0, rather than an infinite rate.
     virtual float GetFPS() const;
     virtual void SetGamma(float gamma) { gamma_ = gamma; }
     virtual float GetGamma() const { return gamma_; }

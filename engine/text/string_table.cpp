@@ -162,8 +162,10 @@ std::string StringTable::LookUp(const std::string& key, const std::string& p1, c
             raw(token);
             return;
         }
-        // More than one digit beyond "5" is out of range whatever its value; avoid overflow.
-        const int n = token.size() > 2 ? 99 : std::stoi(token);
+        // The token's value counts, so leading zeros do not matter ("005" is 5); more than one
+        // significant digit is out of range whatever its value, which also avoids overflow.
+        const size_t first = token.find_first_not_of('0');
+        const int n = first == std::string::npos ? 0 : token.size() - first > 1 ? 99 : token[first] - '0';
         if (n < 1 || n > 5)
         {
             ok = false;

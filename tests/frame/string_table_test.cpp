@@ -61,8 +61,9 @@ TEST(StringTable, LookUpSubstitutesParametersAndKeys)
     zk_test::ErrorLog errors;
     const StringTable table =
         TableOf(Row("two", "got %1% and %2%!") + Row("sixth", "x %6% y") + Row("zero", "x %0% y") +
-                Row("pct", "100%% sure") + Row("name", "Alma") + Row("hello", "Hi %name%.") +
-                Row("escapes", "keeps %1% raw") + Row("missing_key", "a %nope% b") + Row("plain", "plain"));
+                Row("padded", "%01% %0002%") + Row("pct", "100%% sure") + Row("name", "Alma") +
+                Row("hello", "Hi %name%.") + Row("escapes", "keeps %1% raw") +
+                Row("missing_key", "a %nope% b") + Row("plain", "plain"));
     struct Case
     {
         const char* key;
@@ -72,6 +73,7 @@ TEST(StringTable, LookUpSubstitutesParametersAndKeys)
     };
     const Case cases[] = {
         {"two", "3", "7", "got 3 and 7!"},
+        {"padded", "3", "7", "3 7"},
         {"sixth", "", "", "#####"},
         {"zero", "", "", "#####"},
         {"pct", "", "", "100% sure"},
