@@ -1,3 +1,4 @@
+#include "engine/media/sound_hub.h"
 #include "engine/text/string_table.h"
 #include "game/persistence/config.h"
 #include "game/persistence/settings.h"
@@ -167,6 +168,12 @@ TEST_F(Persistence, SoundVolumesClampAndUnknownGroupsStoreNothing)
     EXPECT_FLOAT_EQ(settings.GetSoundVolume("voice"), 1.0f);
     EXPECT_FLOAT_EQ(settings.GetSoundVolume("env"), 0.0f);
     EXPECT_FLOAT_EQ(settings.GetSoundVolume("Voice"), 0.0f);
+    // The hub hears every group, the unknown one included, with the clamped value.
+    ASSERT_NE(GetSoundHub(), nullptr);
+    EXPECT_FLOAT_EQ(GetSoundHub()->GetCategoryVolume("voice"), 1.0f);
+    EXPECT_FLOAT_EQ(GetSoundHub()->GetCategoryVolume("env"), 0.0f);
+    EXPECT_FLOAT_EQ(GetSoundHub()->GetCategoryVolume("Voice"), 0.2f);
+    DestroySoundHub();
     settings.Save();
     EXPECT_NE(Read("user/settings.xml").find("env_volume=\"0\" soundtrack_volume=\"1\" voice_volume=\"1\""),
               std::string::npos);
