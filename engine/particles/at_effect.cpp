@@ -416,6 +416,8 @@ void zK_AtEffect::FetchTexture()
 void zK_AtEffect::OnAttach()
 {
     FetchTexture();
+    // The camera was last built at Reset, before the properties gave the clip size and the camera's
+    // place; warming up with that flat box would give birth to nothing.
     camera->UpdateCamera(clipWidth, clipHeight);
     const zK_DrawParams none;
     for (int step = 0; float(step) < fastStart && step < kWarmUpLimit; ++step)

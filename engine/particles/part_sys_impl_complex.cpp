@@ -330,7 +330,9 @@ void zK_PartSysImpl_Complex::StepParticles(float dt)
     {
         Particle& p = particles[i];
         p.age += dt;
-        const float life = p.lifetime > 0 ? float(p.age * 100.0f / p.lifetime) : 100.0f;
+        // Only a lifetime never set (0) needs a guard; a negative one gives a negative share of the
+        // life used, so such a particle lives until the effect is cleared.
+        const float life = p.lifetime != 0 ? float(p.age * 100.0f / p.lifetime) : 100.0f;
         EmitterType* type = size_t(p.type) < emitterTypes.size() ? &emitterTypes[size_t(p.type)] : nullptr;
         if (life >= 100)
         {

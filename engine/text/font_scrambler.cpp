@@ -21,7 +21,7 @@ constexpr bool IsPrintableAscii(const char* text, size_t length)
 static_assert(sizeof(ZK_FONT_KEY) - 1 == kKeyLength, "ZK_FONT_KEY must be exactly 35 characters");
 static_assert(IsPrintableAscii(ZK_FONT_KEY, kKeyLength), "ZK_FONT_KEY must be printable ASCII");
 
-// One seventh of the key, masked with its own byte: the whole key never lies in the binary as
+// One fifth of the key, masked with its own byte: the whole key never lies in the binary as
 // one readable string, and each piece is its own object.
 struct KeyPiece
 {

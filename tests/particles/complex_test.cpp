@@ -109,6 +109,26 @@ TEST_F(ComplexTest, TrackFadesOverTheLifetimeAndDiepartRunsAtTheEnd)
     EXPECT_EQ(Global(fx, "died"), 1);
 }
 
+TEST_F(ComplexTest, LifetimeDecidesWhenAParticleDies)
+{
+    // Never set: dies in its first update; negative: the share of life used stays below 100.
+    struct Case
+    {
+        const char* bornpart;
+        size_t afterHalfASecond, afterFiveSeconds;
+    };
+    const Case cases[] = {
+        {"", 0, 0}, {"DieAfter(0.25)", 0, 0}, {"DieAfter(1)", 1, 0}, {"DieAfter(-1)", 1, 1}};
+    for (const Case& c : cases)
+    {
+        Complex& fx = Make(OneEmitter("if not made then CreateParticles(1) made = true end", c.bornpart));
+        Run(1, 0.5f);
+        EXPECT_EQ(fx.particles.size(), c.afterHalfASecond) << c.bornpart;
+        Run(9, 0.5f);
+        EXPECT_EQ(fx.particles.size(), c.afterFiveSeconds) << c.bornpart;
+    }
+}
+
 TEST_F(ComplexTest, TrackPastItsLastKeyHoldsItsValue)
 {
     Complex& fx = Make(OneEmitter("if not made then CreateParticles(1) made = true end",

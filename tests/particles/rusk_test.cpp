@@ -214,6 +214,218 @@ TEST_F(RuskTest, SpawnsFollowTheRandomSequenceInOrder)
     }
 }
 
+TEST_F(RuskTest, EveryAttributeIsConvertedOnceAtLoad)
+{
+    using E = Rusk::Emitter;
+    const float pi = 3.141592f;
+    struct Case
+    {
+        const char* key;
+        const char* text;
+        float E::*field;
+        float expected;
+    };
+    // Times in ticks become seconds, rates per tick become per second, degrees radians, colour
+    // bytes 0 ... 1; factors, counts, positions, scales and alphas stay as written.
+    const Case cases[] = {
+        {"lifetime", "30", &E::lifetime, 30 * 0.017f},
+        {"lifetime_delta", "7", &E::lifetimeDelta, 7 * 0.017f},
+        {"delay", "11", &E::delay, 11 * 0.017f},
+        {"delay_delta", "3", &E::delayDelta, 3 * 0.017f},
+        {"delay_init", "5", &E::delayInit, 5 * 0.017f},
+        {"born_count", "2.5", &E::bornCount, 2.5f},
+        {"born_count_delta", "0.5", &E::bornCountDelta, 0.5f},
+        {"pos_x", "-12", &E::posX, -12},
+        {"pos_y", "13", &E::posY, 13},
+        {"pos_x_delta", "4", &E::posXDelta, 4},
+        {"pos_y_delta", "6", &E::posYDelta, 6},
+        {"speed_x", "1.5", &E::speedX, 1.5f * 60},
+        {"speed_y", "-2", &E::speedY, -2.0f * 60},
+        {"speed_x_delta", "0.25", &E::speedXDelta, 0.25f * 60},
+        {"speed_y_delta", "0.75", &E::speedYDelta, 0.75f * 60},
+        {"speed_xf", "0.9", &E::speedXf, 0.9f},
+        {"speed_yf", "0.8", &E::speedYf, 0.8f},
+        {"grav", "0.3", &E::grav, 0.3f * 60},
+        {"gravf", "1.1", &E::gravf, 1.1f},
+        {"grotate", "90", &E::grotate, 90 * pi / 180},
+        {"grotate_delta", "45", &E::grotateDelta, 45 * pi / 180},
+        {"grotate_speed", "2", &E::grotateSpeed, 2 * pi / 180 * 60},
+        {"grotate_speed_delta", "1", &E::grotateSpeedDelta, 1 * pi / 180 * 60},
+        {"grotatef", "0.95", &E::grotatef, 0.95f},
+        {"scale_x", "1.25", &E::scaleX, 1.25f},
+        {"scale_y", "0.75", &E::scaleY, 0.75f},
+        {"scale_x_delta", "0.125", &E::scaleXDelta, 0.125f},
+        {"scale_y_delta", "0.0625", &E::scaleYDelta, 0.0625f},
+        {"scale_x_speed", "0.01", &E::scaleXSpeed, 0.01f * 60},
+        {"scale_y_speed", "0.02", &E::scaleYSpeed, 0.02f * 60},
+        {"scale_x_speed_delta", "0.03", &E::scaleXSpeedDelta, 0.03f * 60},
+        {"scale_y_speed_delta", "0.04", &E::scaleYSpeedDelta, 0.04f * 60},
+        {"scale_xf", "0.97", &E::scaleXf, 0.97f},
+        {"scale_yf", "0.96", &E::scaleYf, 0.96f},
+        {"rotate", "30", &E::rotate, 30 * pi / 180},
+        {"rotate_delta", "15", &E::rotateDelta, 15 * pi / 180},
+        {"rotate_speed", "3", &E::rotateSpeed, 3 * pi / 180 * 60},
+        {"rotate_speed_delta", "1.5", &E::rotateSpeedDelta, 1.5f * pi / 180 * 60},
+        {"rotatef", "0.99", &E::rotatef, 0.99f},
+        {"alpha", "0.6", &E::alpha, 0.6f},
+        {"alpha_delta", "0.2", &E::alphaDelta, 0.2f},
+        {"alpha_speed", "-0.01", &E::alphaSpeed, -0.01f * 60},
+        {"alpha_speed_delta", "0.005", &E::alphaSpeedDelta, 0.005f * 60},
+        {"alpha_peak", "40", &E::alphaPeak, 40},
+        {"color_r", "51", &E::colorR, 51 / 255.0f},
+        {"color_g", "102", &E::colorG, 102 / 255.0f},
+        {"color_b", "204", &E::colorB, 204 / 255.0f},
+        {"color_r_delta", "10", &E::colorRDelta, 10 / 255.0f},
+        {"color_g_delta", "20", &E::colorGDelta, 20 / 255.0f},
+        {"color_b_delta", "30", &E::colorBDelta, 30 / 255.0f},
+        {"color_r_speed", "1", &E::colorRSpeed, 1 / 255.0f * 60},
+        {"color_g_speed", "-2", &E::colorGSpeed, -2 / 255.0f * 60},
+        {"color_b_speed", "3", &E::colorBSpeed, 3 / 255.0f * 60},
+        {"color_r_speed_delta", "4", &E::colorRSpeedDelta, 4 / 255.0f * 60},
+        {"color_g_speed_delta", "5", &E::colorGSpeedDelta, 5 / 255.0f * 60},
+        {"color_b_speed_delta", "6", &E::colorBSpeedDelta, 6 / 255.0f * 60},
+    };
+    std::map<std::string, std::string> attributes = {
+        {"gflag", "1"}, {"course", "1"},  {"scale_mode", "0"}, {"alpha_mode", "2"}, {"blend", "3"},
+        {"free", "1"},  {"preproc", "2"}, {"autooff", "4"},    {"res", "spark"}};
+    for (const Case& c : cases)
+        attributes[c.key] = c.text;
+    WriteEffect("fx", Emit(attributes) +
+                          Emit({{"scale_mode", "2"}, {"scale_xf", "0.5"}, {"scale_yf", "2"}, {"free", "2"}}));
+    const std::vector<Rusk::Emitter>& emitters = Impl(Make("fx")).emitters;
+    ASSERT_EQ(emitters.size(), 2u);
+    const Rusk::Emitter& e = emitters[0];
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(e.*c.field, c.expected) << c.key;
+    EXPECT_EQ(e.gflag, 1);
+    EXPECT_EQ(e.course, 1);
+    EXPECT_EQ(e.scaleMode, 0);
+    EXPECT_EQ(e.alphaMode, 2);
+    EXPECT_EQ(e.blend, 3);
+    EXPECT_TRUE(e.free);
+    EXPECT_EQ(e.preproc, 2);
+    EXPECT_EQ(e.autooff, 4);
+    EXPECT_EQ(e.res, "spark");
+
+    // A scale mode other than 0 takes the X factor for Y too; only free="1" frees an emitter.
+    EXPECT_FLOAT_EQ(emitters[1].scaleYf, 0.5f);
+    EXPECT_FALSE(emitters[1].free);
+}
+
+TEST_F(RuskTest, SpawnDrawsEveryValueInItsOrder)
+{
+    // Every value spread, so that each of the 21 draws lands in one field; the update of 0 s emits
+    // (delay_init 0) and steps the new particle without moving it.
+    const std::map<std::string, std::string> spread = {
+        {"pos_x", "100"},
+        {"pos_x_delta", "50"},
+        {"pos_y", "20"},
+        {"pos_y_delta", "10"},
+        {"speed_x", "2"},
+        {"speed_x_delta", "1"},
+        {"speed_y", "-3"},
+        {"speed_y_delta", "2"},
+        {"scale_x", "1"},
+        {"scale_x_delta", "0.5"},
+        {"scale_y", "2"},
+        {"scale_y_delta", "0.25"},
+        {"scale_x_speed", "0.1"},
+        {"scale_x_speed_delta", "0.05"},
+        {"scale_y_speed", "0.2"},
+        {"scale_y_speed_delta", "0.1"},
+        {"grav", "0.5"},
+        {"grotate", "90"},
+        {"grotate_delta", "30"},
+        {"grotate_speed", "2"},
+        {"grotate_speed_delta", "1"},
+        {"rotate", "45"},
+        {"rotate_delta", "15"},
+        {"rotate_speed", "4"},
+        {"rotate_speed_delta", "2"},
+        {"course", "1"},
+        {"lifetime", "60"},
+        {"lifetime_delta", "30"},
+        {"alpha", "0.5"},
+        {"alpha_delta", "0.25"},
+        {"alpha_speed", "0.01"},
+        {"alpha_speed_delta", "0.005"},
+        {"color_r", "100"},
+        {"color_r_delta", "50"},
+        {"color_r_speed", "1"},
+        {"color_r_speed_delta", "0.5"},
+        {"color_g", "120"},
+        {"color_g_delta", "60"},
+        {"color_g_speed", "2"},
+        {"color_g_speed_delta", "1"},
+        {"color_b", "140"},
+        {"color_b_delta", "70"},
+        {"color_b_speed", "3"},
+        {"color_b_speed_delta", "1.5"},
+    };
+    const float pi = 3.141592f, deg = pi / 180;
+    for (const char* mode : {"0", "1", "2"})
+    {
+        std::map<std::string, std::string> attributes = spread;
+        attributes["scale_mode"] = mode;
+        WriteEffect("fx", Emit(attributes));
+        std::srand(7);
+        Rusk& rusk = Impl(Make("fx"));
+        rusk.Update(0);
+        const int next = std::rand();
+        ASSERT_EQ(rusk.emitters[0].particles.size(), 1u) << mode;
+        const Rusk::Particle& p = rusk.emitters[0].particles[0];
+
+        // The next delay and the count come first, then the particle's values.
+        std::srand(7);
+        std::rand();
+        std::rand();
+        int d[21];
+        for (int& draw : d)
+            draw = std::rand();
+        EXPECT_FLOAT_EQ(p.x, Spread(d[0], 100, 50)) << mode;
+        EXPECT_FLOAT_EQ(p.y, Spread(d[1], 20, 10)) << mode;
+        EXPECT_FLOAT_EQ(p.vx, Spread(d[2], 2 * 60.0f, 1 * 60.0f)) << mode;
+        EXPECT_FLOAT_EQ(p.vy, Spread(d[3], -3 * 60.0f, 2 * 60.0f)) << mode;
+        const float scaleX = Spread(d[4], 1, 0.5f);
+        const float scaleSpeedX = 0.1f * 60 + Spread(d[6], 0, 0.05f * 60);
+        EXPECT_FLOAT_EQ(p.scaleX, scaleX) << mode;
+        EXPECT_FLOAT_EQ(p.scaleSpeedX, scaleSpeedX) << mode;
+        if (mode[0] == '1')
+        {
+            EXPECT_FLOAT_EQ(p.scaleY, scaleX);
+            EXPECT_FLOAT_EQ(p.scaleSpeedY, scaleSpeedX);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(p.scaleY, Spread(d[5], 2, 0.25f)) << mode;
+            // Mode 2 gives Y the offset X drew.
+            const float speedY =
+                mode[0] == '2' ? 0.2f * 60 + Spread(d[6], 0, 0.05f * 60) : Spread(d[7], 0.2f * 60, 0.1f * 60);
+            EXPECT_FLOAT_EQ(p.scaleSpeedY, speedY) << mode;
+        }
+        EXPECT_FLOAT_EQ(p.fall, 0.5f * 60) << mode;
+        const float direction = Spread(d[8], 90 * deg, 30 * deg);
+        const float spin = Spread(d[10], 45 * deg, 15 * deg);
+        EXPECT_FLOAT_EQ(p.direction, direction) << mode;
+        EXPECT_FLOAT_EQ(p.directionSpeed, Spread(d[9], 2 * deg * 60, 1 * deg * 60)) << mode;
+        EXPECT_FLOAT_EQ(p.spin, spin) << mode;
+        EXPECT_FLOAT_EQ(p.drawAngle, spin - (pi - direction)) << mode;
+        EXPECT_FLOAT_EQ(p.spinSpeed, Spread(d[11], 4 * deg * 60, 2 * deg * 60)) << mode;
+        EXPECT_FLOAT_EQ(p.lifetime, Spread(d[12], 60 * 0.017f, 30 * 0.017f)) << mode;
+        EXPECT_FLOAT_EQ(p.alpha, Spread(d[13], 0.5f, 0.25f)) << mode;
+        EXPECT_FLOAT_EQ(p.alphaStart, p.alpha) << mode;
+        EXPECT_FLOAT_EQ(p.alphaSpeed, Spread(d[14], 0.01f * 60, 0.005f * 60)) << mode;
+        EXPECT_FLOAT_EQ(p.red, Spread(d[15], 100 / 255.0f, 50 / 255.0f)) << mode;
+        EXPECT_FLOAT_EQ(p.redSpeed, Spread(d[16], 1 / 255.0f * 60, 0.5f / 255.0f * 60)) << mode;
+        EXPECT_FLOAT_EQ(p.green, Spread(d[17], 120 / 255.0f, 60 / 255.0f)) << mode;
+        EXPECT_FLOAT_EQ(p.greenSpeed, Spread(d[18], 2 / 255.0f * 60, 1 / 255.0f * 60)) << mode;
+        EXPECT_FLOAT_EQ(p.blue, Spread(d[19], 140 / 255.0f, 70 / 255.0f)) << mode;
+        EXPECT_FLOAT_EQ(p.blueSpeed, Spread(d[20], 3 / 255.0f * 60, 1.5f / 255.0f * 60)) << mode;
+        EXPECT_EQ(next, std::rand()) << mode; // nothing else was drawn
+        DestroyObject(RemoveChild(GetCore().scene().Origin(), rusk.owner, false));
+    }
+}
+
 TEST_F(RuskTest, BornCountIsFlooredButAtLeastOne)
 {
     const std::pair<const char*, size_t> cases[] = {{"0.3", 1}, {"1", 1}, {"2.7", 2}, {"3", 3}};
