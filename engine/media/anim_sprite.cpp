@@ -246,9 +246,11 @@ void zK_AnimSprite::Update(const UpdateTime& time)
     {
         frameIndex_ = std::max(0, frameIndex_ - 1);
         playing_ = false;
-        // Queued like every timing event: the trigger may move or delete this very object.
+        // Run at once, so an animation the trigger starts shows in this same tick. This object
+        // outlives the call: scripts park objects rather than destroy them, and level switches
+        // wait for the application's own update.
         if (!endTrigger_.empty() && HasCore())
-            GetCore().triggers().QueueCall(name, endTrigger_);
+            GetCore().triggers().RunCall(name, endTrigger_);
     }
 }
 

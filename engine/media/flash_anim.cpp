@@ -236,9 +236,10 @@ void zK_FlashAnim::Update(const UpdateTime& time)
         {
             frame_ = std::max(0, frame_ - 1);
             playing_ = false;
-            // Queued like every timing event: the trigger may move or delete this very object.
+            // Run at once, like an animated sprite's end: scripts park objects rather than
+            // destroy them, so this object outlives the call.
             if (!endTrigger_.empty() && HasCore())
-                GetCore().triggers().QueueCall(name, endTrigger_);
+                GetCore().triggers().RunCall(name, endTrigger_);
             return;
         }
     }

@@ -24,8 +24,8 @@ float zK_Sound::PerceivedVolume(float v)
 void zK_Sound::OnFinished()
 {
     state = kFinished;
-    // Queued rather than run here: the trigger may stop or clear the very sounds that are
-    // reporting, and the platform is still inside its notification.
+    // Queued, like every timing event, rather than run here: the platform is still inside its
+    // notification, and the trigger may play, stop or clear the very sounds that are reporting.
     if (!endTrigger.empty() && HasCore())
         GetCore().triggers().QueueCall("zK_Sound", endTrigger);
 }
@@ -57,6 +57,7 @@ void zK_Sound::StartFade(const std::string& trigger, float fadeIn)
 
 void zK_Sound::Stop(float fadeOut)
 {
+    // As with fading in, a negative time would never reach silence: it stops at once like 0.
     if (fadeOut > 0.0f)
     {
         state = kFadingOut;

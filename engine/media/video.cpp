@@ -190,7 +190,10 @@ void zK_Video::Play(const std::string& endTrigger)
     // The subtitles restart with the picture (a looped video shows its cues again).
     if (subtitles_)
         subtitles_->Reset();
-    // Showing the first frame now keeps frame and decoder position in step: frame 0 is on screen.
+    // Showing the first frame now keeps frame and decoder position in step: frame n is the picture
+    // on screen from n frame durations on, on the first pass as on every looped one. Leaving the
+    // decoder at 0 would hold the first picture for two durations and show everything after it
+    // one frame late, but only until the first wrap.
     if (decoder_)
     {
         decoder_->Rewind();
@@ -222,6 +225,7 @@ void zK_Video::SetFrame(int n)
         return;
     playing_ = false;
     frame_ = n;
+    // The track only walks forward: from the first cue it finds the one for the new clock again.
     if (subtitles_)
         subtitles_->Reset();
     if (decoder_)
@@ -305,10 +309,10 @@ void zK_Video::ShowFrame(int n)
 void zK_Video::EndOfStream()
 {
     playing_ = false;
-    // Queued like the end of an animation: the trigger runs at the start of the next tick rather
-    // than in the middle of the tree update it might restructure.
+    // Run at once, before a looped video starts over: scripts park objects rather than destroy
+    // them, so this object outlives the call.
     if (!endTrigger_.empty())
-        GetCore().triggers().QueueCall(name, endTrigger_);
+        GetCore().triggers().RunCall(name, endTrigger_);
     if (looped_)
         Play(endTrigger_);
 }

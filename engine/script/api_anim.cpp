@@ -41,7 +41,8 @@ int AnmPause(lua_State* L)
     return 0;
 }
 
-// The second argument is the end trigger: a flash animation has one timeline, nothing to name.
+// The second argument is the end trigger, as the flash animation's own Play takes it: a flash
+// animation has a single timeline, so there is no animation to name.
 int FlashAnmPlay(lua_State* L)
 {
     if (zK_FlashAnim* flash = ArgFlashAnim(L, 1))

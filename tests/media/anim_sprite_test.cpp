@@ -41,7 +41,7 @@ struct AnimTest : ::testing::Test
         WriteAtlas("anims/hero", "anims/hero_page", {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu});
         WriteText("anims/hero_walk.xml", kWalkFile);
         GetCore().triggers().AddTrigger(
-            std::make_unique<zK_Trigger>("on_end", "ended_by = zk_params.sender"));
+            std::make_unique<zK_Trigger>("on_end", "ended_by = zk_params.sender ends = (ends or 0) + 1"));
     }
     void TearDown() override
     {
@@ -99,7 +99,7 @@ TEST_F(AnimTest, ReadsEveryAnimationAndFindsTheAtlasBesideTheFile)
     EXPECT_EQ(hero->inputRect.width, 4.0f);
 }
 
-TEST_F(AnimTest, NonLoopingAnimationStopsOnItsLastFrameAndQueuesTheEndTrigger)
+TEST_F(AnimTest, NonLoopingAnimationStopsOnItsLastFrameAndRunsTheEndTriggerAtOnce)
 {
     zK_AnimSprite* hero = AddHero();
     ASSERT_NE(hero, nullptr);
@@ -118,13 +118,29 @@ TEST_F(AnimTest, NonLoopingAnimationStopsOnItsLastFrameAndQueuesTheEndTrigger)
         Step(hero, 0.0625f);
         EXPECT_EQ(hero->GetFrame(), tick.frame) << "at " << tick.at;
         EXPECT_EQ(hero->IsPlaying(), tick.playing) << "at " << tick.at;
-        EXPECT_EQ(GetCore().triggers().QueuedCount(), tick.playing ? 0u : 1u) << "at " << tick.at;
+        EXPECT_EQ(LuaNumber("ends or 0"), tick.playing ? 0 : 1) << "at " << tick.at;
     }
-    GetCore().triggers().RunQueued();
     EXPECT_EQ(LuaString("ended_by"), "hero");
+    EXPECT_EQ(GetCore().triggers().QueuedCount(), 0u);
     Step(hero, 1.0f);
     EXPECT_EQ(hero->GetFrame(), 3);
-    EXPECT_EQ(GetCore().triggers().QueuedCount(), 0u);
+    EXPECT_EQ(LuaNumber("ends"), 1);
+}
+
+TEST_F(AnimTest, AnAnimationStartedByTheEndTriggerShowsInTheSameUpdate)
+{
+    GetCore().triggers().AddTrigger(
+        std::make_unique<zK_Trigger>("walk_then_spin", "AnmPlay('hero', 'spin', '')"));
+    zK_AnimSprite* hero = AddHero();
+    ASSERT_NE(hero, nullptr);
+    hero->Play("walk", "walk_then_spin");
+    Step(hero, 0.125f);
+    Step(hero, 0.125f);
+    EXPECT_EQ(hero->GetFrame(), 3);
+    Step(hero, 0.125f); // walk ends; its trigger starts spin on spin's first frame
+    EXPECT_TRUE(hero->IsPlaying());
+    EXPECT_EQ(hero->Animations()[size_t(hero->Current())].name, "spin");
+    EXPECT_EQ(hero->GetFrame(), 1);
 }
 
 TEST_F(AnimTest, LoopingAnimationWrapsToItsFirstFrameWithoutTrigger)
@@ -140,7 +156,7 @@ TEST_F(AnimTest, LoopingAnimationWrapsToItsFirstFrameWithoutTrigger)
     }
     EXPECT_EQ(shown, (std::vector<int>{2, 3, 1, 2, 3, 1, 2}));
     EXPECT_TRUE(hero->IsPlaying());
-    EXPECT_EQ(GetCore().triggers().QueuedCount(), 0u);
+    EXPECT_EQ(LuaNumber("ends or 0"), 0);
 }
 
 TEST_F(AnimTest, OneStepPerUpdateHoweverLongAndTheSurplusIsCaughtUpLater)

@@ -185,7 +185,8 @@ TEST_F(FlashTest, AnImageIsDrawnWithItsTopLeftCornerAtTheEntryOrigin)
 
 TEST_F(FlashTest, PlaybackStepsOneFramePerUpdateAndEndsOrLoops)
 {
-    GetCore().triggers().AddTrigger(std::make_unique<zK_Trigger>("fx_done", ""));
+    GetCore().triggers().AddTrigger(
+        std::make_unique<zK_Trigger>("fx_done", "done_by = zk_params.sender done = (done or 0) + 1"));
     zK_FlashAnim* once = AddFlash("once", "fl/scene");
     zK_FlashAnim* looping = AddFlash("looping", "fl/looping");
     ASSERT_TRUE(once && looping);
@@ -196,10 +197,13 @@ TEST_F(FlashTest, PlaybackStepsOneFramePerUpdateAndEndsOrLoops)
     EXPECT_EQ(once->Frame(), 1);
     Step(once, 0.1f);
     EXPECT_EQ(once->Frame(), 2);
+    EXPECT_EQ(LuaNumber("done or 0"), 0);
     Step(once, 0.1f);
     EXPECT_EQ(once->Frame(), 2);
     EXPECT_FALSE(once->IsPlaying());
-    EXPECT_EQ(GetCore().triggers().QueuedCount(), 1u);
+    // The end trigger runs in the update that reaches the end, with the object as sender.
+    EXPECT_EQ(LuaNumber("done or 0"), 1);
+    EXPECT_EQ(LuaString("done_by"), "once");
 
     std::vector<int> shown;
     for (int i = 0; i < 10; ++i)
@@ -209,7 +213,7 @@ TEST_F(FlashTest, PlaybackStepsOneFramePerUpdateAndEndsOrLoops)
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 5, 6, 7}));
     EXPECT_TRUE(looping->IsPlaying());
-    EXPECT_EQ(GetCore().triggers().QueuedCount(), 1u);
+    EXPECT_EQ(LuaNumber("done"), 1); // looping never ends
 
     ASSERT_TRUE(RunLua("FlashAnmPause('looping', 1)"));
     Step(looping, 0.04f);

@@ -65,9 +65,10 @@ protected:
         lua_pop(L, 1);
         return value;
     }
-    int RunEnds()
+    // End triggers run in the update that ends the stream: nothing is left queued.
+    int Ends()
     {
-        GetCore().triggers().RunQueued();
+        EXPECT_EQ(GetCore().triggers().QueuedCount(), 0u);
         return LuaInt("ends");
     }
     static constexpr const char* kCountEnds = "*ends = (ends or 0) + 1";
@@ -112,7 +113,7 @@ TEST_F(VideoTest, OneLongUpdateSkipsLateFramesAndShowsTheDueOne)
     ExpectShows(*video, 6);
 }
 
-TEST_F(VideoTest, EndOfStreamStopsOnTheLastFrameAndQueuesTheTriggerOnce)
+TEST_F(VideoTest, EndOfStreamStopsOnTheLastFrameAndRunsTheTriggerOnce)
 {
     Clip clip;
     clip.frames = 10;
@@ -124,7 +125,7 @@ TEST_F(VideoTest, EndOfStreamStopsOnTheLastFrameAndQueuesTheTriggerOnce)
     EXPECT_FALSE(video->IsPlaying());
     EXPECT_EQ(video->Frame(), 9);
     ExpectShows(*video, 9);
-    EXPECT_EQ(RunEnds(), 1);
+    EXPECT_EQ(Ends(), 1);
 }
 
 TEST_F(VideoTest, LoopedVideoRunsItsTriggerAtEveryWrapAndKeepsPlaying)
@@ -138,10 +139,29 @@ TEST_F(VideoTest, LoopedVideoRunsItsTriggerAtEveryWrapAndKeepsPlaying)
     // 10 frames at 25 fps: the stream ends as frame 10 falls due, at 0.4 s, 0.8 s, 1.2 s.
     for (int i = 0; i < 65; ++i) // 1.3 s
         Step(*video, 0.02);
-    EXPECT_EQ(RunEnds(), 3);
+    EXPECT_EQ(Ends(), 3);
     EXPECT_TRUE(video->IsPlaying());
     EXPECT_EQ(video->EndTrigger(), kCountEnds);
     EXPECT_LT(video->Frame(), 4);
+}
+
+TEST_F(VideoTest, ALoopedVideosTriggerRunsBeforeItStartsOver)
+{
+    Clip clip;
+    clip.frames = 5;
+    MakeClip("clip.ogg", clip);
+    auto owned = Open("clip");
+    zK_Video* video = owned.get();
+    AddChild(GetCore().scene().Origin(), std::move(owned));
+    video->SetLooped(true);
+    video->Play("*local v = ObjGet('vid') seen_playing = v.playing and 1 or 0 seen_frame = v.frame "
+                "ends = (ends or 0) + 1");
+    for (int i = 0; i < 12; ++i) // 0.24 s: the stream ends once, at 0.2 s
+        Step(*video, 0.02);
+    EXPECT_EQ(Ends(), 1);
+    EXPECT_EQ(LuaInt("seen_playing"), 0);
+    EXPECT_EQ(LuaInt("seen_frame"), 4); // still on the last frame
+    EXPECT_TRUE(video->IsPlaying());
 }
 
 TEST_F(VideoTest, PlayWhilePlayingNeitherRestartsNorChangesTheTrigger)
