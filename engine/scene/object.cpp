@@ -60,6 +60,11 @@ VX40::TMat4 LocalMatrix(const zK_Object* o, int mode)
     return m;
 }
 
+void ClearTranslation(VX40::TMat4& m)
+{
+    m.m[3][0] = m.m[3][1] = m.m[3][2] = 0;
+}
+
 zK_DrawParams ComposeState(const zK_Object* object, const zK_DrawParams& parentState, int mode, bool store)
 {
     zK_DrawParams state = object->params;
@@ -80,12 +85,33 @@ zK_DrawParams ComposeState(const zK_Object* object, const zK_DrawParams& parentS
     case 1:
     case 2:
     case 3: {
+        // Only the parent's own transform, reduced to what the attach type keeps, sits between the
+        // child and the grandparent. A full composition of the parent here would stack its attach
+        // type's grandparent a second time and overwrite the last world matrix its own children
+        // read.
         VX40::TMat4 m = local;
         if (parent)
         {
-            m = m * LocalMatrix(parent, object->attachType);
+            VX40::TMat4 kept = LocalMatrix(parent, object->attachType);
+            // A dragged parent stands at its drag position on screen; a child that follows the
+            // parent's position follows it there instead of staying at the parent's pos_x/pos_y.
+            const bool followsDrag = parent == g_drag && object->attachType != 3;
+            if (followsDrag)
+                ClearTranslation(kept);
+            m = m * kept;
             if (parent->Parent())
-                m = m * parent->Parent()->lastWorld;
+            {
+                VX40::TMat4 above = parent->Parent()->lastWorld;
+                if (followsDrag)
+                    ClearTranslation(above);
+                m = m * above;
+            }
+            if (followsDrag)
+            {
+                m.m[3][0] += parent->dragPos.x;
+                m.m[3][1] += parent->dragPos.y;
+                m.m[3][2] += parent->dragPos.z;
+            }
         }
         state.matrix = m;
         break;

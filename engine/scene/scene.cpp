@@ -87,6 +87,10 @@ void Scene::KeepDrag()
 
 void Scene::RouteInput(EngineEvent& event)
 {
+    // Pointer events carry the cursor position; a drag started later (ObjStartDrag) begins there.
+    if (event.type == EngineEvent::MouseDown || event.type == EngineEvent::MouseUp ||
+        event.type == EngineEvent::MouseMove)
+        SetPointer(event.x, event.y);
     zK_Object* hit = HitTree(impl_->origin.get(), event, nullptr, zK_DrawParams());
     switch (event.type)
     {

@@ -28,7 +28,7 @@ public:
     void Draw(zK_Render& renderer);
     // Destroys everything parked under the storage root.
     void ClearStorage();
-    // The pointer position in display pixels (drags start at it).
+    // The pointer position in display pixels (drags start at it); every routed pointer event sets it.
     void SetPointer(float x, float y);
     float PointerX() const;
     float PointerY() const;

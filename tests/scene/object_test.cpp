@@ -117,23 +117,26 @@ TEST_F(TreeTest, AttachTypesChooseWhatTheChildInheritsFromItsParent)
     struct Case
     {
         int attachType;
-        float x, y;
+        float x, y;               // where the child lands
+        float draggedX, draggedY; // the same while its parent is dragged to (300, 200)
     };
-    // Parent at (100, 50), scale 2, quarter turn; child at (10, 0).
+    // Grandparent at (1000, 0); parent at (100, 50) in it, scale 2, quarter turn; child at (10, 0).
     const Case cases[] = {
-        {0, 100, 70}, // full transform: (10,0) scaled to (20,0), turned to (0,20), moved
-        {1, 120, 50}, // scale and position
-        {2, 110, 50}, // position only
-        {3, 10, 0},   // none of the parent's own transform
-        {7, 10, 0},   // unknown: screen coordinates
+        {0, 1100, 70, 300, 220}, // full transform: (10,0) scaled to (20,0), turned to (0,20), moved
+        {1, 1120, 50, 320, 200}, // scale and position
+        {2, 1110, 50, 310, 200}, // position only
+        {3, 1010, 0, 1010, 0},   // none of the parent's own transform, the grandparent's still
+        {7, 10, 0, 10, 0},       // unknown: screen coordinates
     };
     RecordingRender render;
+    zK_Object* grand = Add(scene().Origin(), "grand", 1000, 0);
     for (const Case& c : cases)
     {
-        zK_Object* parent = Add(scene().Origin(), "parent", 100, 50);
+        zK_Object* parent = Add(grand, "parent", 100, 50);
         parent->scaleX = parent->scaleY = 2;
         parent->ang = 1.5707963f;
         parent->params.alpha = 0.5f;
+        parent->dragPos = VX40::TVec3{300, 200, 0};
         Probe* child = AddProbe(scene(), parent, "child");
         child->posX = 10;
         child->params.alpha = 0.5f;
@@ -142,7 +145,13 @@ TEST_F(TreeTest, AttachTypesChooseWhatTheChildInheritsFromItsParent)
         EXPECT_NEAR(child->drawn.matrix.m[3][0], c.x, 1e-3) << "attachtype " << c.attachType;
         EXPECT_NEAR(child->drawn.matrix.m[3][1], c.y, 1e-3) << "attachtype " << c.attachType;
         EXPECT_FLOAT_EQ(child->drawn.alpha, 0.25f);
-        DestroyObject(RemoveChild(scene().Origin(), parent, false));
+
+        SetDragObject(parent);
+        scene().Draw(render);
+        EXPECT_NEAR(child->drawn.matrix.m[3][0], c.draggedX, 1e-3) << "dragged, attachtype " << c.attachType;
+        EXPECT_NEAR(child->drawn.matrix.m[3][1], c.draggedY, 1e-3) << "dragged, attachtype " << c.attachType;
+        SetDragObject(nullptr);
+        DestroyObject(RemoveChild(grand, parent, false));
     }
 }
 

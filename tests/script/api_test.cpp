@@ -99,7 +99,12 @@ TEST_F(ApiTest, DragFunctionsAndIntersect)
     EXPECT_EQ(LuaString("ObjIntersect('a', 'b')"), "true");
     EXPECT_EQ(LuaString("ObjIntersect('a', 'far')"), "false");
 
-    scene().SetPointer(30, 40);
+    // A script's drag starts where the last pointer event left the cursor.
+    EngineEvent move;
+    move.type = EngineEvent::MouseMove;
+    move.x = 30;
+    move.y = 40;
+    scene().RouteInput(move);
     Lua("ObjStartDrag('a')");
     EXPECT_EQ(DragObject(), a);
     EXPECT_EQ(a->dragPos.x, 30);
