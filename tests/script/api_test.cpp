@@ -161,3 +161,44 @@ TEST_F(ApiTest, DiagnosticAndTimerFunctions)
     GetCore().timers().UpdateTimers(time);
     EXPECT_EQ(LuaString("TimerGetTime('w')"), "0");
 }
+
+TEST_F(ApiTest, EveryFunctionTakesAnyArgumentsWithoutALuaErrorAndReturnsOnlyItsResult)
+{
+    zK_Object* a = Add(scene().Origin(), "7", 0, 0); // a name that scripts may also pass as a number
+    struct Case
+    {
+        const char* function;
+        int results;
+    };
+    const Case cases[] = {
+        {"ObjSet", 0},          {"ObjGet", 1},       {"ObjCreate", 0},        {"ObjAttach", 0},
+        {"ObjDetach", 0},       {"ObjDelete", 0},    {"ObjIntersect", 1},     {"ObjAnimate", 0},
+        {"ObjStopAnimate", 0},  {"ObjStartDrag", 0}, {"ObjStopDrag", 0},      {"ObjDoNotDrop", 0},
+        {"TrgExecute", 0},      {"TrgGet", 1},       {"TrgSet", 0},           {"TrgDelete", 0},
+        {"ModLoad", 0},         {"DbgTrace", 0},     {"GetEngineVersion", 1}, {"GetFPS", 1},
+        {"TimerStart", 0},      {"TimerStop", 0},    {"TimerStopByTag", 0},   {"TimerPause", 0},
+        {"TimerPauseByTag", 0}, {"TimerGetTime", 1}, {"TimerAddTag", 0},      {"TimerRemoveTag", 0},
+    };
+    const char* const argumentLists[] = {"", "nil, nil, nil, nil, nil, nil", "{}, {}, {}, {}, {}, {}",
+                                         "true, false, print, 1.5, -1, {1, 'x'}"};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(LuaString(std::string("type(") + c.function + ")"), "function") << c.function;
+        for (const char* arguments : argumentLists)
+        {
+            const std::string call = std::string(c.function) + "(" + arguments + ")";
+            Lua("ok, count = pcall(function() return select('#', " + call + ") end)");
+            EXPECT_EQ(LuaString("ok"), "true") << call << ": " << LuaString("count");
+            EXPECT_EQ(LuaString("count"), std::to_string(c.results)) << call;
+            EXPECT_EQ(lua_gettop(L()), 0) << call;
+        }
+    }
+
+    // Numbers convert to names, nil to 0.
+    Lua("ObjSet(7, {pos_y = 3}) ObjAnimate(7, nil, nil, nil, nil, {0, 0, 5})");
+    EXPECT_EQ(a->posY, 3);
+    EXPECT_EQ(LuaString("ObjGet(7).name"), "7");
+    Tick();
+    EXPECT_EQ(a->posX, 5); // kind 0 (x), absolute, not looping
+    EXPECT_TRUE(a->tracks.empty());
+}
