@@ -38,9 +38,10 @@ zK_Sound* zK_SoundHub::Adopt(std::unique_ptr<zK_Sound> sound, bool loop, const s
                              float fadeIn)
 {
     sound->SetVolume(GetCategoryVolume(sound->category));
-    // A sound the platform refused plays nothing and stays, silent, until it is stopped or the
-    // hub is cleared (at the latest when the level is discarded).
     sound->Play(loop, endTrigger, fadeIn);
+    // A script that keeps asking for a damaged sound would otherwise fill the log and the list.
+    if (!sound->HasPlatformSound() && refusedNames_.insert(sound->name).second)
+        ReportError("Error:: sound could not play \"%s\" file!", sound->name.c_str());
     sounds_.push_back(std::move(sound));
     return sounds_.back().get();
 }
@@ -120,7 +121,9 @@ void zK_SoundHub::Update(float dt)
     {
         zK_Sound& sound = *sounds_[i];
         sound.Update(dt);
-        if (sound.state == zK_Sound::kFinished)
+        const bool dead = sound.state == zK_Sound::kFinished ||
+                          (sound.state == zK_Sound::kCreated && !sound.HasPlatformSound());
+        if (dead)
             sounds_.erase(sounds_.begin() + std::ptrdiff_t(i));
         else
             ++i;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     // Every sound is paused or resumed; resuming resets every volume to its category's, which
     // cancels the fades that were running.
     virtual void PauseAll(bool pause);
-    // Once per frame: steps fades and destroys finished sounds.
+    // Once per frame: steps fades and destroys finished sounds (and sounds that can never play).
     virtual void Update(float dt);
     // True when some sound of that name is playing, fades not counted.
     virtual bool IsPlaying(const std::string& name) const;
@@ -51,11 +52,14 @@ protected:
     // The file a sound name plays, or "" after reporting it missing (or for an empty name).
     std::string SoundFile(const std::string& name) const;
     // Takes a fresh sound in: category volume, Play, appended to the list. A sound the platform
-    // refused stays in the list, in state 0, until it is stopped or the hub is cleared.
+    // refused is reported once per name; it stays in the list until the next update.
     zK_Sound* Adopt(std::unique_ptr<zK_Sound> sound, bool loop, const std::string& endTrigger, float fadeIn);
 
     std::vector<std::pair<std::string, float>> categories_; // in creation order
     std::vector<std::unique_ptr<zK_Sound>> sounds_;         // in creation order
+
+private:
+    std::set<std::string> refusedNames_;
 };
 
 using SoundHubFactory = std::unique_ptr<zK_SoundHub> (*)();

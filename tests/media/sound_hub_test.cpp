@@ -205,21 +205,16 @@ TEST_F(SoundTest, ResumingEverythingResetsVolumesToTheirCategories)
     EXPECT_TRUE(hub.Sounds().empty());
 }
 
-TEST_F(SoundTest, ARefusedSoundStaysSilentlyUntilItIsStopped)
+TEST_F(SoundTest, ARefusedSoundIsReportedOnceAndDroppedAtTheNextUpdate)
 {
     ErrorLog log;
-    hub.Play("refused_crack", "sfx", false, false, "on_crack", 0.0f);
-    hub.Play("refused_crack", "sfx", false, false, "", 0.0f);
-    Run(hub, 1.0f);
-    EXPECT_TRUE(log.texts.empty());
-    ASSERT_EQ(hub.Sounds().size(), 2u);
+    for (int i = 0; i < 50; ++i)
+        hub.Play("refused_crack", "sfx", false, false, "", 0.0f);
+    EXPECT_EQ(log.Count("Error:: sound could not play \"refused_crack\" file!"), 1);
     EXPECT_EQ(hub.At(0).state, zK_Sound::kCreated);
     EXPECT_FALSE(hub.IsPlaying("refused_crack"));
-
-    hub.StopByName("refused_crack", 0.0f);
     hub.Update(0.0f);
     EXPECT_TRUE(hub.Sounds().empty());
-    EXPECT_EQ(GetCore().triggers().QueuedCount(), 0u);
 }
 
 TEST_F(SoundTest, ScriptFunctionsReachTheHubMadeOnDemand)
@@ -291,12 +286,9 @@ TEST_F(SoundTest, PlatformHubReportsMissingAndDamagedFilesAndIgnoresEmptyNames)
     for (int i = 0; i < 3; ++i)
         real.Play("snd/damaged", "sfx", false, true, "", 0.0f);
     EXPECT_EQ(log.Count("Error:: sound could not find \"snd/absent\" file!"), 1);
-    EXPECT_EQ(log.texts.size(), 1u); // the platform refusing a file is not reported
-    // The refused sounds exist without an instance until the hub is cleared.
+    EXPECT_EQ(log.Count("Error:: sound could not play \"snd/damaged\" file!"), 1);
+    EXPECT_EQ(log.texts.size(), 2u);
+    EXPECT_EQ(real.Sounds().size(), 3u);
     real.Update(0.0f);
-    ASSERT_EQ(real.Sounds().size(), 3u);
-    EXPECT_EQ(real.Sounds()[0]->state, zK_Sound::kCreated);
-    EXPECT_FALSE(real.IsPlaying("snd/damaged"));
-    real.Clear();
     EXPECT_TRUE(real.Sounds().empty());
 }
