@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "engine/frame/engine_core.h"
+#include "engine/frame/mediator.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
@@ -53,13 +54,19 @@ Module LoadModule(const std::string& path)
     module.name = path;
     module.path = path;
 
-    // A missing or malformed file is an empty module: nothing is added and nothing is reported.
     const std::string file = ResolveFileName(path, ".xml");
     if (!FileExists(file))
+    {
+        // A content author would otherwise never learn why a level comes up empty.
+        ReportError("Error: module %s could not be loaded - %s", file.c_str(), "no such file");
         return module;
+    }
     TiXmlDocument doc;
     if (!LoadXmlKeepingLines(doc, file))
+    {
+        ReportError("Error: module %s could not be loaded - %s", file.c_str(), doc.ErrorDesc());
         return module;
+    }
 
     const TiXmlNode* sections = &doc;
     if (const TiXmlElement* root = doc.FirstChildElement("module"))
@@ -99,11 +106,11 @@ void ApplyModule(Module& module)
         core.triggers().AddTrigger(std::move(trigger));
     module.triggers.clear();
 
-    // The module code's own errors go unreported; the error message is simply dropped.
     lua_State* L = core.lua();
     const int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, module.code.data(), module.code.size(), module.path.c_str()) == 0)
-        lua_pcall(L, 0, 0, 0);
+    if (luaL_loadbuffer(L, module.code.data(), module.code.size(), module.path.c_str()) != 0 ||
+        lua_pcall(L, 0, 0, 0) != 0)
+        ReportError("Error: module %s code - lua error: %s", module.path.c_str(), lua_tostring(L, -1));
     lua_settop(L, top);
 }
 

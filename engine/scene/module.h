@@ -20,7 +20,7 @@ struct Module
 
 // Builds an object and its subtree from an element; null for an unregistered kind (subtree skipped).
 std::unique_ptr<zK_Object> BuildObject(const TiXmlElement* element);
-// Reads path + ".xml"; a missing or malformed file gives an empty module, without a report.
+// Reads path + ".xml"; a missing or malformed file gives an empty module and is reported.
 Module LoadModule(const std::string& path);
 // Parks the objects under the storage root, registers the triggers, runs the code.
 void ApplyModule(Module& module);

@@ -98,26 +98,38 @@ module_lines = 'kept'</code>
     EXPECT_TRUE(errors.texts.empty());
 }
 
-TEST_F(ModuleTest, FaultyModulesAddNothingAndReportNothing)
+TEST_F(ModuleTest, FaultyModulesAreReportedWithTheirPath)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"zk_missing_module", nullptr}, // no file at all
-        {"zk_malformed.xml", "<module><objs><obj name='x'></objs><trigs><trig name='t_x'/></trigs>"},
-        {"zk_bad_code.xml", "<module><objs><obj name='c'><obj name='y'/></obj></objs>"
-                            "<code>this is not lua</code></module>"},
-        {"zk_failing_code.xml", "<module><code>before_error = 1 error('boom')</code></module>"},
-    };
-    for (auto [file, text] : cases)
+    struct Case
     {
-        const std::string path = text ? WriteFile(file, text) : ::testing::TempDir() + file;
-        Lua("ModLoad('" + path + "')");
-        EXPECT_TRUE(errors.texts.empty()) << file << ": " << errors.texts[0];
-        EXPECT_EQ(lua_gettop(L()), 0) << file;
+        const char* file;
+        const char* text; // null: no file at all
+        const char* reportMentions;
+    };
+    const Case cases[] = {
+        {"zk_missing_module", nullptr, "no such file"},
+        {"zk_malformed.xml", "<module><objs><obj name='x'></objs><trigs><trig name='t_x'/></trigs>",
+         "could not be loaded"},
+        {"zk_bad_code.xml",
+         "<module><objs><obj name='c'><obj name='y'/></obj></objs><code>this is not lua</code></module>",
+         "lua error"},
+        {"zk_failing_code.xml", "<module><code>before_error = 1 error('boom')</code></module>", "boom"},
+    };
+    for (const Case& c : cases)
+    {
+        errors.texts.clear();
+        const std::string path = c.text ? WriteFile(c.file, c.text) : ::testing::TempDir() + c.file;
+        ModLoad(path);
+        ASSERT_EQ(errors.texts.size(), 1u) << c.file;
+        EXPECT_NE(errors.texts[0].find(c.file), std::string::npos) << errors.texts[0];
+        EXPECT_NE(errors.texts[0].find(c.reportMentions), std::string::npos) << errors.texts[0];
     }
+    // Nothing of a malformed file is added; code that fails leaves the objects and runs up to its
+    // error, exactly as without the report.
     EXPECT_EQ(FindObject(scene(), "x"), nullptr);
     EXPECT_EQ(GetCore().triggers().FindTrigger("t_x"), nullptr);
-    EXPECT_NE(FindObject(scene(), "y"), nullptr); // code that does not compile leaves the objects
-    EXPECT_EQ(LuaString("before_error"), "1");    // code runs up to its error
+    EXPECT_NE(FindObject(scene(), "y"), nullptr);
+    EXPECT_EQ(LuaString("before_error"), "1");
 }
 
 TEST_F(ModuleTest, SectionsMayStandAtTheDocumentLevel)
