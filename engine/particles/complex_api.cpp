@@ -103,7 +103,7 @@ int ObjGet(lua_State* L)
 int GetPosFromMask(lua_State* L)
 {
     float x = 0, y = 0;
-    if (zK_Object* mask = Self(L).maskObject)
+    if (zK_Object* mask = Self(L).maskObject.get())
         GetMaskPoint(mask, x, y);
     lua_settop(L, 0);
     lua_createtable(L, 0, 2);

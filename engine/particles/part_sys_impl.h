@@ -3,11 +3,11 @@
 
 #include "engine/render/render.h"
 #include "engine/render/vertex_list.h"
+#include "engine/scene/object.h"
 
 #include <memory>
 #include <string>
 
-class zK_Object;
 class zK_ParticleSystem;
 
 class zK_PartSysImpl
@@ -33,7 +33,7 @@ public:
 
     zK_ParticleSystem* owner = nullptr;
     // Spawn positions come from this object's opaque pixels when set (not owned).
-    zK_Object* maskObject = nullptr;
+    zK_ObjectLink maskObject;
     bool active = false;
     // While set, Update does nothing at all.
     bool paused = false;

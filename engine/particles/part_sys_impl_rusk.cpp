@@ -349,7 +349,7 @@ void zK_PartSysImpl_Rusk::Spawn(Emitter& e)
     Particle p;
     float mx = 0, my = 0;
     if (maskObject)
-        GetMaskPoint(maskObject, mx, my);
+        GetMaskPoint(maskObject.get(), mx, my);
     p.x = RandomSpread(e.posX, e.posXDelta) + mx;
     p.y = RandomSpread(e.posY, e.posYDelta) + my;
     if (e.free && !maskObject && owner)

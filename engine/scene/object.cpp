@@ -164,8 +164,19 @@ zK_Object::zK_Object()
     zK_Object::Reset();
 }
 
+zK_ObjectLink::zK_ObjectLink(zK_Object* object)
+{
+    if (!object)
+        return;
+    if (!object->links_)
+        object->links_ = std::make_shared<zK_Object*>(object);
+    target_ = object->links_;
+}
+
 zK_Object::~zK_Object()
 {
+    if (links_)
+        *links_ = nullptr;
     // A subclass part is gone by now, so only the base hooks can run here; DestroyObject and the
     // tree's own teardown deactivate while the object is still whole.
     if (attached_)

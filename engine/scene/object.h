@@ -35,6 +35,22 @@ struct zK_TrackEntry
     std::unique_ptr<zK_AnimTrack> track;
 };
 
+class zK_Object;
+
+// A link kept across frames to an object its holder does not own; it reads null once the object
+// is destroyed, so the holder never reaches freed memory.
+class zK_ObjectLink
+{
+public:
+    zK_ObjectLink() = default;
+    zK_ObjectLink(zK_Object* object);
+    zK_Object* get() const { return target_ ? *target_ : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    std::shared_ptr<zK_Object*> target_;
+};
+
 class zK_Object
 {
 public:
@@ -135,9 +151,12 @@ private:
     friend void SortChildren(zK_Object* object);
     friend void UpdateTree(zK_Object* object, const UpdateTime& time);
 
+    friend class zK_ObjectLink;
+
     zK_Object* parent_ = nullptr;
     std::vector<std::unique_ptr<zK_Object>> children_;
     bool attached_ = false;
+    std::shared_ptr<zK_Object*> links_; // shared with every zK_ObjectLink; cleared at destruction
 };
 
 // Tree operations.

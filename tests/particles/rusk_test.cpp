@@ -644,7 +644,7 @@ TEST_F(RuskTest, ScriptFunctionsStopPauseAndRestart)
 
     // Unknown names and objects of other kinds are ignored.
     Lua("ObjCreate('plain', 'obj') PsStop('plain', 1) PsStop('nobody', 1) PsSetMaskObj('fx', 'nobody')");
-    EXPECT_EQ(rusk.maskObject, nullptr);
+    EXPECT_EQ(rusk.maskObject.get(), nullptr);
     EXPECT_TRUE(rusk.IsActive());
 }
 
@@ -705,4 +705,16 @@ TEST_F(RuskTest, MaskPointsLieOnOpaquePixelsOrFallBackToTheCentre)
                 << mask << " " << p.x << ", " << p.y;
         }
     }
+
+    // A destroyed mask is forgotten rather than read: spawns fall back to the free emitter's own
+    // place, the system's position.
+    Lua("PsSetMaskObj('fx', 'sparse')");
+    zK_Object* sparse = FindObject(GetCore().scene(), "sparse");
+    ASSERT_NE(sparse, nullptr);
+    DestroyObject(RemoveChild(sparse->Parent(), sparse, false));
+    EXPECT_EQ(rusk.maskObject.get(), nullptr);
+    rusk.emitters[0].particles.clear();
+    rusk.Update(0.2f);
+    ASSERT_EQ(rusk.emitters[0].particles.size(), 1u);
+    EXPECT_EQ(rusk.emitters[0].particles[0].x, 1000);
 }
