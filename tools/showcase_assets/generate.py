@@ -118,7 +118,7 @@ def item_images(out):
                   "-draw", "line 20,33 8,6", "-draw", "line 20,33 20,2", "-draw", "line 20,33 32,6"],
         "bell": ["-size", "36x40", t, "-fill", "#d0a020", "-draw", "polygon 18,2 28,10 32,32 4,32 8,10",
                  "-draw", "rectangle 2,31 33,35", "-fill", "#806010", "-draw", "circle 18,37 18,34"],
-        "spectacles": ["-size", "60x24", t, "-fill", "#c0d8e840", "-stroke", "#303030",
+        "glasses": ["-size", "60x24", t, "-fill", "#c0d8e840", "-stroke", "#303030",
                        "-strokewidth", "3", "-draw", "circle 14,12 14,3", "-draw", "circle 46,12 46,3",
                        "-draw", "line 23,10 37,10"],
         "mushroom": ["-size", "36x38", t, "-fill", "#e8dcc0", "-draw", "rectangle 13,16 23,37",
@@ -386,7 +386,7 @@ def font(out, zkfnt):
 FINDABLES = [
     ("apple", 660, 488, 1.0), ("coin", 475, 740, 1.0), ("cup", 900, 372, 0.9), ("feather", 960, 200, 1.0),
     ("scroll", 640, 230, 1.0), ("dice", 540, 498, 1.0), ("shell", 760, 730, 1.0), ("bell", 820, 220, 0.9),
-    ("spectacles", 470, 500, 0.9), ("mushroom", 985, 580, 1.0), ("hourglass", 735, 370, 1.0),
+    ("glasses", 470, 500, 0.9), ("mushroom", 985, 580, 1.0), ("hourglass", 735, 370, 1.0),
     ("bottle", 400, 590, 1.0),
 ]
 STRING_LINES = ["title", "hint"] + ["item_" + f[0] for f in FINDABLES] + [
