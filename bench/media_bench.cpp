@@ -20,6 +20,7 @@
 #include "vxcore/renderer.h"
 #include "vxcore/sound.h"
 
+#include <filesystem>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -208,7 +209,8 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     VX40::vxStopHeadless();
-    std::system(("rm -rf '" + g_folder + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(g_folder, ignored);
     benchmark::Shutdown();
     return 0;
 }

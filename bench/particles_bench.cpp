@@ -13,6 +13,7 @@
 #include "vxcore/platform.h"
 #include "vxcore/renderer.h"
 
+#include <filesystem>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +67,8 @@ struct World
         render.Release();
         DestroyResourceCache();
         VX40::vxStopHeadless();
-        if (!folder_.empty())
-            std::system(("rm -rf '" + folder_ + "'").c_str());
+        std::error_code ignored; // an empty name removes nothing
+        std::filesystem::remove_all(folder_, ignored);
     }
     void Frame(zK_Object& object, const zK_DrawParams& state)
     {

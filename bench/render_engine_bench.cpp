@@ -18,6 +18,7 @@
 #include "vxcore/renderer.h"
 #include "vxcore/texture.h"
 
+#include <filesystem>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -212,7 +213,8 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     VX40::vxStopHeadless();
-    std::system(("rm -rf '" + g_folder + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(g_folder, ignored);
     benchmark::Shutdown();
     return 0;
 }

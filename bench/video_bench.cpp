@@ -14,6 +14,7 @@
 #include "vxcore/renderer.h"
 #include "vxcore/texture.h"
 
+#include <filesystem>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -214,6 +215,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     VX40::vxStopHeadless();
-    std::system(("rm -rf '" + g_folder + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(g_folder, ignored);
     return 0;
 }

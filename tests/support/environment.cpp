@@ -4,6 +4,7 @@
 #include "tests/support/files.h"
 #include "vxcore/platform.h"
 
+#include <filesystem>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -37,8 +38,8 @@ void HeadlessEnvironment::TearDown()
     Release();
     VX40::vxStopHeadless();
     mediator_.reset();
-    if (!folder_.empty())
-        std::system(("rm -rf '" + folder_ + "'").c_str());
+    std::error_code ignored; // an empty name removes nothing
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 } // namespace zk_test

@@ -4,6 +4,7 @@
 #include "engine/render/resource_cache.h"
 #include "engine/text/font.h"
 
+#include <filesystem>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -87,5 +88,6 @@ TEST(TextEndToEnd, WrappedCentredStringTableTextInTheScrambledFont)
         }
     EXPECT_GT(inked, 500);
     EXPECT_EQ(wrong, 0);
-    std::system(("rm -rf '" + work + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
 }

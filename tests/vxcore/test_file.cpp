@@ -2,6 +2,7 @@
 #include "vxcore/file.h"
 #include "vxcore/system.h"
 
+#include <filesystem>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -50,7 +51,8 @@ protected:
     void TearDown() override
     {
         ::unsetenv("ZEKRON_USER_DIR");
-        std::system(("rm -rf '" + root_ + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
     }
 
     static bool WriteText(const str& name, const str& text, int mode = TFile::kWrite)

@@ -3,6 +3,7 @@
 #include "vxcore/sound.h"
 #include "vxcore/system.h"
 
+#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -73,7 +74,11 @@ protected:
         }
         std::ofstream(folder_ + "/corrupt.ogg") << "OggS but not really a Vorbis stream";
     }
-    static void TearDownTestSuite() { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
 
     void SetUp() override
     {
