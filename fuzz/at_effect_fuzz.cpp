@@ -1,0 +1,30 @@
+// Atmospheric effects: the properties of an effect element, then the effect run and drawn.
+#include "engine/frame/engine_core.h"
+#include "engine/scene/factory.h"
+#include "engine/scene/object.h"
+#include "engine/scene/sl_helper.h"
+#include "fuzz/fuzz_support.h"
+
+#include <tinyxml.h>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    zk_fuzz::Init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TiXmlDocument document;
+    document.Parse(zk_fuzz::AsText(data, size).c_str());
+    TiXmlElement* root = document.RootElement();
+    if (!root)
+        return 0;
+    zk_fuzz::StartCore();
+    std::unique_ptr<zK_Object> object = CreateObject("ateffect", "fuzz_at");
+    zK_SLHelper_XML sl(root);
+    object->ReadProps(sl);
+    zk_fuzz::AttachAndRun(std::move(object), 20);
+    zk_fuzz::EndCore();
+    return 0;
+}
