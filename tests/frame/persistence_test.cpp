@@ -3,6 +3,7 @@
 #include "game/persistence/config.h"
 #include "game/persistence/settings.h"
 #include "tests/support/error_log.h"
+#include "tests/support/files.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +23,7 @@ protected:
     void SetUp() override
     {
         previous = fs::current_path();
-        folder =
-            fs::path(testing::TempDir()) /
-            ("persistence_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder);
+        folder = scratch.Path();
         fs::create_directories(folder / "assets");
         fs::current_path(folder);
         setenv("ZEKRON_USER_DIR", (folder / "user").c_str(), 1);
@@ -36,7 +34,6 @@ protected:
         DestroyStringTable();
         unsetenv("ZEKRON_USER_DIR");
         fs::current_path(previous);
-        fs::remove_all(folder);
     }
 
     void Write(const fs::path& name, const std::string& text) { std::ofstream(folder / name) << text; }
@@ -52,6 +49,7 @@ protected:
                "</Data></Cell></Row></Workbook>";
     }
 
+    zk_test::ScratchFolder scratch; // removed with the fixture
     fs::path previous, folder;
     zk_test::ErrorLog errors;
 };

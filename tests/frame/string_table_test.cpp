@@ -1,7 +1,7 @@
 #include "engine/text/string_table.h"
 #include "tests/support/error_log.h"
+#include "tests/support/files.h"
 
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -124,12 +124,12 @@ TEST(StringTable, SeveralMegabyteFileWithRowsWithoutCellsLoads)
         rows += "<Row ss:Index=\"" + std::to_string(i) + "\"><Cell/></Row>\n";
     for (int i = 0; i < 50000; ++i)
         rows += Row("key" + std::to_string(i), "value " + std::to_string(i));
-    const std::string path = testing::TempDir() + "big_strings.xml";
+    zk_test::ScratchFolder folder;
+    const std::string path = folder.File("big_strings.xml");
     std::ofstream(path) << Workbook(rows);
 
     StringTable table;
     ASSERT_TRUE(table.LoadStringFile(path));
     EXPECT_EQ(table.Size(), 50000u);
     EXPECT_EQ(table.LookUp("key49999"), "value 49999");
-    std::remove(path.c_str());
 }

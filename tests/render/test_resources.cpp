@@ -52,6 +52,8 @@ TEST_F(CacheTest, SameNameSharesOneObjectAndExpiredEntriesWaitForTheSweep)
 
 TEST_F(CacheTest, EmptyNamesUnknownKindsAndFontsBeforeTheirMakerGiveNothing)
 {
+    // The maker is process-wide: an earlier test's RegisterEngineKinds may have installed it.
+    SetResourceMaker(kResourceFont, nullptr);
     EXPECT_FALSE(GetTexture(""));
     EXPECT_FALSE(GetResource("shared", 4));
     EXPECT_FALSE(GetResource("shared", kResourceFont));

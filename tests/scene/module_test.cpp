@@ -1,19 +1,25 @@
 #include "engine/scene/module.h"
 #include "engine/script/trigger.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/files.h"
 
 #include <fstream>
 
 namespace {
-std::string WriteFile(const std::string& name, const std::string& text)
+// Module files live in a folder of the test's own.
+class ModuleTest : public CoreTest
 {
-    const std::string path = ::testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
-}
-} // namespace
+protected:
+    std::string WriteFile(const std::string& name, const std::string& text)
+    {
+        const std::string path = folder.File(name);
+        std::ofstream(path) << text;
+        return path;
+    }
 
-using ModuleTest = CoreTest;
+    zk_test::ScratchFolder folder;
+};
+} // namespace
 
 TEST(ResolveFileName, SlashesAndExtension)
 {
@@ -118,7 +124,7 @@ TEST_F(ModuleTest, FaultyModulesAreReportedWithTheirPath)
     for (const Case& c : cases)
     {
         errors.texts.clear();
-        const std::string path = c.text ? WriteFile(c.file, c.text) : ::testing::TempDir() + c.file;
+        const std::string path = c.text ? WriteFile(c.file, c.text) : folder.File(c.file);
         ModLoad(path);
         ASSERT_EQ(errors.texts.size(), 1u) << c.file;
         EXPECT_NE(errors.texts[0].find(c.file), std::string::npos) << errors.texts[0];

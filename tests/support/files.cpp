@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -103,6 +104,21 @@ bool WriteOgg(const std::string& path, double seconds)
         "ffmpeg -loglevel error -y -f lavfi -i 'sine=frequency=440:duration=" + std::to_string(seconds) +
         "' -ac 1 -c:a libvorbis '" + path + "'";
     return std::system(command.c_str()) == 0;
+}
+
+ScratchFolder::ScratchFolder()
+{
+    char pattern[] = "/tmp/zk_scratch_XXXXXX";
+    if (mkdtemp(pattern))
+        path_ = pattern;
+    else
+        ADD_FAILURE() << "cannot make a scratch folder in /tmp";
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored; // an empty name removes nothing
+    std::filesystem::remove_all(path_, ignored);
 }
 
 } // namespace zk_test

@@ -24,4 +24,22 @@ void WriteSolidPng(const std::string& path, int width, int height, uint32_t argb
 // A mono Ogg Vorbis tone of the given length; false when no encoder is available.
 bool WriteOgg(const std::string& path, double seconds);
 
+// A fresh folder in /tmp for one test, removed with everything in it when the object goes: tests
+// that run one after another in a process, or at once in several, never see each other's files.
+class ScratchFolder
+{
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // `name` inside the folder.
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
 } // namespace zk_test

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,11 +18,6 @@
 using namespace VX40;
 
 namespace {
-
-std::string TempPath(const std::string& name)
-{
-    return ::testing::TempDir() + "vxtex_" + std::to_string(::getpid()) + "_" + name;
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -56,6 +52,23 @@ class TextureTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(vxStartHeadless(64, 64)); }
     static void TearDownTestSuite() { vxStopHeadless(); }
+
+    // Each test writes its images into a folder of its own, removed when the test ends.
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zk_vxtex_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored; // an empty name removes nothing
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string TempPath(const std::string& name) const { return folder_ + "/" + name; }
+
+private:
+    std::string folder_;
 };
 
 TEST_F(TextureTest, PngLoadsExactPixelsAndLearnsWhetherItIsOpaque)
