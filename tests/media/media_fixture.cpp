@@ -1,5 +1,6 @@
-// The test binary's environment: one headless surface (silent sound), a mediator, and a scratch
-// folder that is the working directory, since data files are looked up relative to it.
+// The test binary's environment: one headless surface (silent sound), a mediator, and a fresh
+// scratch folder per test that is the working directory, since data files are looked up relative
+// to it.
 #include "media_fixture.h"
 
 #include "tests/support/environment.h"

@@ -1,5 +1,6 @@
-// The test binary's environment: one headless GL surface, a mediator, and a scratch folder that is
-// the working directory (fonts are looked up relative to it), with the sans font made once.
+// The test binary's environment: one headless GL surface, a mediator, and a fresh scratch folder per
+// test that is the working directory (fonts are looked up relative to it); the sans font is made
+// once and every test's folder starts with a copy.
 #include "text_fixture.h"
 
 #include "tests/support/environment.h"

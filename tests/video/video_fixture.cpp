@@ -1,5 +1,5 @@
-// The test binary's environment: one headless GL surface, a mediator, and a scratch folder that is
-// the working directory (videos are looked up relative to it).
+// The test binary's environment: one headless GL surface, a mediator, and a fresh scratch folder per
+// test that is the working directory (videos and their companions are looked up relative to it).
 #include "video_fixture.h"
 
 #include "engine/frame/engine_core.h"
