@@ -45,8 +45,13 @@ long long RoundUpEven(long long value)
 
 // ORs a rendered glyph into the image with its left edge at x and top row at y; pixels outside
 // the image (a deep descender on the last line, a negative bearing at the left edge) are dropped.
+// Outlines render as one grey byte per pixel; bitmap strikes come as stored, often one bit per
+// pixel, whose rows hold an eighth of the bytes. Other packings are not drawn.
 void BlitGlyph(const FT_Bitmap& bitmap, int x, int y, zK_TextImage& image)
 {
+    const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+    if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return;
     const int rows = int(bitmap.rows);
     const int columns = int(bitmap.width);
     const int firstColumn = std::max(0, -x);
@@ -63,7 +68,8 @@ void BlitGlyph(const FT_Bitmap& bitmap, int x, int y, zK_TextImage& image)
                                                         : bitmap.buffer + (rows - 1 - row) * -bitmap.pitch;
         uint8_t* target = image.coverage.data() + size_t(targetY) * size_t(image.width);
         for (int column = firstColumn; column < lastColumn; ++column)
-            target[x + column] |= source[column];
+            target[x + column] |=
+                mono ? ((source[column >> 3] >> (7 - (column & 7))) & 1 ? 0xFF : 0) : source[column];
     }
 }
 } // namespace
