@@ -307,7 +307,7 @@ void AtParticleSystem::Simulate(float dt)
         return;
     const AtVec3 lo = camera->boxMin, hi = camera->boxMax;
     const float n = (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z) * density * dt;
-    for (int born = 0; float(born) < n; ++born)
+    for (int born = 0; float(born) < n && list.size() < kMaxParticles; ++born)
     {
         AtParticle p;
         p.position.z = Unit() * (hi.z - lo.z) + lo.z;

@@ -83,6 +83,10 @@ public:
     // One simulation step of dt seconds: forces, motion, fades, removal, births.
     void Simulate(float dt);
 
+    // Births stop at this many live particles: the birth count grows with the box's volume and the
+    // density, which a data file can set to anything, and a weather effect never needs more.
+    static constexpr size_t kMaxParticles = 100000;
+
     int kind = 1; // 0 flakes, otherwise streaks
     float inverseMass = 0.01f;
     float density = 1.0f;

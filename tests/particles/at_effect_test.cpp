@@ -4,9 +4,11 @@
 #include "engine/particles/at_effect.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/sl_helper.h"
 #include "particles_fixture.h"
 
 #include <algorithm>
+#include <tinyxml.h>
 
 using namespace particles_test;
 
@@ -168,4 +170,19 @@ TEST_F(AtEffectTest, FlakesAreSquaresAndStreaksReachTowardsTheMotion)
             EXPECT_NEAR(v[2].y, 384 + 0.4f / 3 * 768 + half, 0.01f);
         EXPECT_EQ(v[5].x, v[0].x);
     }
+}
+
+TEST_F(AtEffectTest, AHugeDensityFromTheFileStopsBirthsAtTheParticleLimit)
+{
+    // Found by fuzzing: a density of 1e30 asked for gigabytes of particles in the first step.
+    TiXmlDocument document;
+    document.Parse("<ateffect dencity='1e30' scr_clip_size='250;300'/>");
+    auto object = CreateObject("ateffect", "storm");
+    zK_SLHelper_XML sl(document.RootElement());
+    object->ReadProps(sl);
+    auto* effect = static_cast<zK_AtEffect*>(object.get());
+    Attach(GetCore().scene(), GetCore().scene().Origin(), std::move(object));
+    effect->Update(Step(0.1f));
+    effect->Update(Step(0.1f));
+    EXPECT_EQ(effect->particles->list.size(), AtParticleSystem::kMaxParticles);
 }
