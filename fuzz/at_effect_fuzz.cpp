@@ -7,9 +7,9 @@
 
 #include <tinyxml.h>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    zk_fuzz::Init();
+    zk_fuzz::Init(argc, argv);
     return 0;
 }
 

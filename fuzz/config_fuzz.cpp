@@ -3,9 +3,9 @@
 #include "fuzz/fuzz_support.h"
 #include "game/persistence/config.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    zk_fuzz::Init();
+    zk_fuzz::Init(argc, argv);
     CreateStringTable();
     return 0;
 }

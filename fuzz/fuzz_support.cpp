@@ -22,6 +22,7 @@ extern "C" {
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,14 +116,39 @@ void WriteBytes(const std::string& path, const void* data, size_t size)
     std::fclose(file);
 }
 
+void AbsolutePaths(int argc, char** argv)
+{
+    char here[4096];
+    if (!getcwd(here, sizeof here))
+        return;
+    const std::string prefixFlag = "-artifact_prefix=";
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string arg = argv[i];
+        std::string flag;
+        if (arg.compare(0, prefixFlag.size(), prefixFlag) == 0)
+        {
+            flag = prefixFlag;
+            arg = arg.substr(flag.size());
+        }
+        else if (arg.empty() || arg[0] == '-')
+            continue;
+        if (arg.empty() || arg[0] == '/')
+            continue;
+        // Lives as long as libFuzzer's view of the command line: the whole run.
+        argv[i] = strdup((flag + here + "/" + arg).c_str());
+    }
+}
+
 } // namespace
 
-void Init()
+void Init(int* argc, char*** argv)
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    AbsolutePaths(*argc, *argv);
     char folder[] = "/tmp/zk_fuzz_XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0)
         std::abort();

@@ -12,9 +12,11 @@ class zK_Object;
 
 namespace zk_fuzz {
 
-// Once per process: scratch folder (with "user/", "a/page.png" and the atlas "a/atlas.xml"),
-// mediator, headless GL surface, resource cache, engine kinds and the font maker.
-void Init();
+// Once per process, from LLVMFuzzerInitialize: scratch folder as the working directory (with
+// "user/", "a/page.png" and the atlas "a/atlas.xml"), mediator, headless GL surface, resource
+// cache, engine kinds and the font maker. Relative corpus, input and artifact paths on the command
+// line are made absolute first, since libFuzzer reads them after the change of folder.
+void Init(int* argc, char*** argv);
 
 // Writes the bytes as the file at path (folders must exist).
 void WriteInput(const std::string& path, const uint8_t* data, size_t size);

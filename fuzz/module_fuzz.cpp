@@ -9,9 +9,9 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    zk_fuzz::Init();
+    zk_fuzz::Init(argc, argv);
     return 0;
 }
 

@@ -3,9 +3,9 @@
 #include "game/persistence/config.h"
 #include "game/persistence/settings.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    zk_fuzz::Init();
+    zk_fuzz::Init(argc, argv);
     return 0;
 }
 

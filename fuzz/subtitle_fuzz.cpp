@@ -2,9 +2,9 @@
 #include "engine/media/subtitle_track.h"
 #include "fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    zk_fuzz::Init();
+    zk_fuzz::Init(argc, argv);
     return 0;
 }
 

@@ -5,9 +5,9 @@
 #include "engine/script/trigger_manager.h"
 #include "fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    zk_fuzz::Init();
+    zk_fuzz::Init(argc, argv);
     return 0;
 }
 
