@@ -50,7 +50,8 @@ long long RoundUpEven(long long value)
 void BlitGlyph(const FT_Bitmap& bitmap, int x, int y, zK_TextImage& image)
 {
     const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
-    if (!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+    // A strike's glyph may have a size but no bitmap rows at all.
+    if ((!mono && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) || !bitmap.buffer)
         return;
     const int rows = int(bitmap.rows);
     const int columns = int(bitmap.width);

@@ -260,16 +260,19 @@ TEST_F(FontTest, OneBitBitmapStrikesRasteriseBitByBit)
 {
     // Found by fuzzing: a bitmap font at its strike's size renders one bit per pixel, and reading
     // those rows a byte per pixel ran past the glyph's buffer. The glyph is 10 pixels wide, so
-    // its rows span two bytes: a full bar over a row with only its two end pixels set.
+    // its rows span two bytes: a full bar over a row with only its two end pixels set. "B" has a
+    // size but no bitmap, which FreeType hands over without a buffer; it draws nothing.
     const std::string bdf = "STARTFONT 2.1\nFONT strike\nSIZE 8 72 72\nFONTBOUNDINGBOX 10 8 0 -1\n"
                             "STARTPROPERTIES 3\nPIXEL_SIZE 8\nFONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\n"
-                            "CHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 11 0\nBBX 10 2 0 4\n"
-                            "BITMAP\nFFC0\n8040\nENDCHAR\nENDFONT\n";
+                            "CHARS 2\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 11 0\nBBX 10 2 0 4\n"
+                            "BITMAP\nFFC0\n8040\nENDCHAR\n"
+                            "STARTCHAR B\nENCODING 66\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 4 8 0 -1\nENDCHAR\n"
+                            "ENDFONT\n";
     WriteBytes("fonts/strike.zkfnt", ScrambleFont(reinterpret_cast<const uint8_t*>(bdf.data()), bdf.size()));
     std::shared_ptr<zK_Font> font = GetFont("fonts/strike");
     ASSERT_TRUE(font && font->HasFace());
     zK_TextImage image;
-    ASSERT_TRUE(font->RasterizeText("A", 8, 100, zK_Font::kAlignLeft, image));
+    ASSERT_TRUE(font->RasterizeText("AB", 8, 100, zK_Font::kAlignLeft, image));
     int full = 0, other = 0;
     for (uint8_t value : image.coverage)
         full += value == 0xFF, other += value != 0 && value != 0xFF;
