@@ -20,11 +20,11 @@
 #include "vxcore/renderer.h"
 #include "vxcore/sound.h"
 
-#include <filesystem>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>

@@ -13,10 +13,10 @@
 #include "vxcore/platform.h"
 #include "vxcore/renderer.h"
 
-#include <filesystem>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 

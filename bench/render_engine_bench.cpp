@@ -7,6 +7,7 @@
 //                                      GL finished before the clock stops; CPU time per frame is
 //                                      the figure that matters, wall time includes rasterising;
 //                                      /0 interleaves the five sprite textures, /1 groups them
+#include "bench/bare_decoders.h"
 #include "engine/frame/engine_core.h"
 #include "engine/platform/render_vx4.h"
 #include "engine/platform/texture_vx4.h"
@@ -18,14 +19,12 @@
 #include "vxcore/renderer.h"
 #include "vxcore/texture.h"
 
-#include <filesystem>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
+#include <filesystem>
 #include <memory>
-#include <spng.h>
 #include <string>
 #include <unistd.h>
 
@@ -34,45 +33,6 @@ namespace {
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kSprites = 300;
 std::string g_folder;
-
-void DecodePng(benchmark::State& state, const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    spng_ctx* ctx = spng_ctx_new(0);
-    spng_set_png_file(ctx, file);
-    size_t size = 0;
-    spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-    std::unique_ptr<uint8_t[]> image(new uint8_t[size]);
-    if (spng_decode_image(ctx, image.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
-        state.SkipWithError("PNG did not decode");
-    benchmark::DoNotOptimize(image.get());
-    spng_ctx_free(ctx);
-    std::fclose(file);
-}
-
-void DecodeJpeg(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, file);
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_BGRA;
-    jpeg_start_decompress(&cinfo);
-    const size_t stride = size_t(cinfo.output_width) * 4;
-    std::unique_ptr<uint8_t[]> image(new uint8_t[stride * cinfo.output_height]);
-    while (cinfo.output_scanline < cinfo.output_height)
-    {
-        JSAMPROW row = image.get() + cinfo.output_scanline * stride;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(file);
-    benchmark::DoNotOptimize(image.get());
-}
 
 void LoadTexture(benchmark::State& state, const std::string& name)
 {
@@ -101,7 +61,8 @@ BENCHMARK(PlatformGetPng)->Unit(benchmark::kMillisecond);
 void DecoderAlonePng(benchmark::State& state)
 {
     for (auto _ : state)
-        DecodePng(state, "scene_alpha.png");
+        if (!DecodePngAlone("scene_alpha.png"))
+            state.SkipWithError("PNG did not decode");
 }
 BENCHMARK(DecoderAlonePng)->Unit(benchmark::kMillisecond);
 
@@ -122,7 +83,8 @@ BENCHMARK(PlatformGetJpeg)->Unit(benchmark::kMillisecond);
 void DecoderAloneJpeg(benchmark::State& state)
 {
     for (auto _ : state)
-        DecodeJpeg("background.jpg");
+        if (!DecodeJpegAlone("background.jpg"))
+            state.SkipWithError("JPEG did not decode");
 }
 BENCHMARK(DecoderAloneJpeg)->Unit(benchmark::kMillisecond);
 

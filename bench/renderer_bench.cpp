@@ -2,6 +2,7 @@
 //   Frame10kQuads     whole frame of 10,000 moving 32 x 32 alpha-blended quads, GL finished
 //   Submit10kQuads    the same calls, CPU submission only (rasterising excluded)
 //   Load*_Get / Load*_DecoderAlone   TTexture::Get against the bare decoder on the same file
+#include "bench/bare_decoders.h"
 #include "vxcore/platform.h"
 #include "vxcore/renderer.h"
 #include "vxcore/texture.h"
@@ -11,9 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 #include <memory>
-#include <spng.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -136,19 +135,8 @@ BENCHMARK(LoadPng_Get)->Unit(benchmark::kMillisecond);
 void LoadPng_DecoderAlone(benchmark::State& state)
 {
     for (auto _ : state)
-    {
-        std::FILE* file = std::fopen(g_png.c_str(), "rb");
-        spng_ctx* ctx = spng_ctx_new(0);
-        spng_set_png_file(ctx, file);
-        size_t size = 0;
-        spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
-        std::unique_ptr<uint8_t[]> image(new uint8_t[size]);
-        if (spng_decode_image(ctx, image.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+        if (!DecodePngAlone(g_png))
             state.SkipWithError("PNG did not decode");
-        benchmark::DoNotOptimize(image.get());
-        spng_ctx_free(ctx);
-        std::fclose(file);
-    }
 }
 BENCHMARK(LoadPng_DecoderAlone)->Unit(benchmark::kMillisecond);
 
@@ -167,28 +155,8 @@ BENCHMARK(LoadJpeg_Get)->Unit(benchmark::kMillisecond);
 void LoadJpeg_DecoderAlone(benchmark::State& state)
 {
     for (auto _ : state)
-    {
-        std::FILE* file = std::fopen(g_jpeg.c_str(), "rb");
-        jpeg_decompress_struct cinfo;
-        jpeg_error_mgr err;
-        cinfo.err = jpeg_std_error(&err);
-        jpeg_create_decompress(&cinfo);
-        jpeg_stdio_src(&cinfo, file);
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_EXT_BGRA;
-        jpeg_start_decompress(&cinfo);
-        const size_t stride = size_t(cinfo.output_width) * 4;
-        std::unique_ptr<uint8_t[]> image(new uint8_t[stride * cinfo.output_height]);
-        while (cinfo.output_scanline < cinfo.output_height)
-        {
-            JSAMPROW row = image.get() + cinfo.output_scanline * stride;
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
-        std::fclose(file);
-        benchmark::DoNotOptimize(image.get());
-    }
+        if (!DecodeJpegAlone(g_jpeg))
+            state.SkipWithError("JPEG did not decode");
 }
 BENCHMARK(LoadJpeg_DecoderAlone)->Unit(benchmark::kMillisecond);
 

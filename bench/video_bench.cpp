@@ -14,10 +14,10 @@
 #include "vxcore/renderer.h"
 #include "vxcore/texture.h"
 
-#include <filesystem>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "engine/render/resource_cache.h"
 #include "engine/text/font.h"
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <string>

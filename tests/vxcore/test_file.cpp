@@ -2,9 +2,9 @@
 #include "vxcore/file.h"
 #include "vxcore/system.h"
 
-#include <filesystem>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>

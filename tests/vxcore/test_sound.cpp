@@ -3,12 +3,12 @@
 #include "vxcore/sound.h"
 #include "vxcore/system.h"
 
-#include <filesystem>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
