@@ -11,6 +11,10 @@
 #include "engine/scene/scene.h"
 #include "engine/script/trigger_manager.h"
 #include "engine/text/string_table.h"
+#include "game/flow/application.h"
+#include "game/flow/particle_system_gm.h"
+#include "game/flow/room.h"
+#include "game/flow/sub_room.h"
 #include "game/persistence/config.h"
 #include "game/persistence/settings.h"
 
@@ -27,7 +31,6 @@ std::unique_ptr<zK_Mediator> g_mediator;
 std::unique_ptr<nG_Config> g_config;
 std::unique_ptr<nG_Settings> g_settings;
 std::unique_ptr<Zekron_Vx4> g_engine;
-nG_ApplicationHooks g_application;
 float g_runTime = 0; // game time, counted up to the focus grace period only
 
 bool IsMouseEvent(int type)
@@ -59,37 +62,32 @@ void OnUpdate(const UpdateTime& time)
 
 void OnActivate()
 {
-    if (g_runTime >= kFocusGraceSeconds && g_application.setPaused)
-        g_application.setPaused(false);
+    if (g_runTime >= kFocusGraceSeconds)
+        if (nG_Application* application = GetApplication())
+            application->SetPaused(false);
 }
 
 void OnDeactivate()
 {
-    if (g_runTime >= kFocusGraceSeconds && g_application.setPaused)
-        g_application.setPaused(true);
+    if (g_runTime >= kFocusGraceSeconds)
+        if (nG_Application* application = GetApplication())
+            application->SetPaused(true);
 }
 
 void OnStart()
 {
-    if (g_application.create)
-    {
-        g_application.create(CurrentDisplayMode());
-        return;
-    }
-    // No application yet: start the game the way its first level would.
-    if (!g_config)
-        return;
-    if (!g_config->startModule.empty())
-        ModLoad(g_config->startModule);
-    if (!g_config->startTrigger.empty())
-        GetCore().triggers().QueueCall("", g_config->startTrigger);
+    auto application = std::make_unique<nG_Application>();
+    application->Place(CurrentDisplayMode());
+    application->StartLevel(g_config ? g_config->startModule : std::string(),
+                            g_config ? g_config->startTrigger : std::string());
+    Attach(GetCore().scene(), GetCore().scene().Origin(), std::move(application));
 }
 
 void OnClose()
 {
     GetCore().triggers().RunCall("", "ng_close");
-    if (g_application.destroy)
-        g_application.destroy();
+    if (nG_Application* application = GetApplication())
+        DestroyObject(RemoveChild(GetCore().scene().Origin(), application, false));
 }
 
 void ApplySettingsAtStart(const DisplayMode& mode)
@@ -104,13 +102,11 @@ void ApplySettingsAtStart(const DisplayMode& mode)
 }
 } // namespace
 
-void SetApplicationHooks(const nG_ApplicationHooks& hooks)
-{
-    g_application = hooks;
-}
-
 void RegisterGameKinds()
 {
+    RegisterKind("room", [] { return std::make_unique<nG_Room>(); });
+    RegisterKind("subroom", [] { return std::make_unique<nG_SubRoom>(); });
+    RegisterGameParticleKinds();
 }
 
 void GamePreStart()
@@ -179,8 +175,8 @@ bool ToggleDisplayMode(bool wantFullscreen)
         result = engine->SetDisplayMode(mode.width, mode.height, mode.fullscreen);
         if (result)
         {
-            if (g_application.place)
-                g_application.place(mode);
+            if (nG_Application* application = GetApplication())
+                application->Place(mode);
             fullscreenChanged = mode.fullscreen != current.fullscreen;
             widescreenChanged = mode.widescreen != current.widescreen;
             SetCurrentDisplayMode(mode);

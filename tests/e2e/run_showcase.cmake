@@ -95,9 +95,14 @@ if(CASE STREQUAL "PlayerFindsAnObjectOpensTheChestAndSurvivesAFocusLoss")
         "showcase: found apple (1 of 12)"
         "showcase: the chest is locked"
         "showcase: key dropped on the chest, the chest opens"
+        "showcase: second 2"
         "showcase: the chest is open"
-        "showcase: second 3"
         "showcase: closing with 1 of 12 found")
+    # The half second out of focus pauses the game's timers: the third second comes too late.
+    string(FIND "${log}" "showcase: second 3" third)
+    if(NOT third EQUAL -1)
+        message(FATAL_ERROR "the timers ran on while the game was paused:\n${log}")
+    endif()
     # The video's subtitles reach the log through the video's own trace.
     expect_in_order("${log}" "The mirror remembers the room." "Find what was lost before the rain stops.")
     if(log MATCHES "Error|Warning")

@@ -24,6 +24,9 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools", "interface_assets"))
+import generate as interface_pack  # noqa: E402  (the interface pictures every game folder needs)
+
 FONT_SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
 FONT_LICENSE = "/usr/share/doc/fonts-dejavu-core/copyright"
 
@@ -499,6 +502,7 @@ def main():
         sounds(out, work)
         font(out, args.zkfnt)
         room_module(out)
+    interface_pack.generate(os.path.dirname(os.path.normpath(out)))
     print("showcase assets written to %s%s" % (out, "" if zalpha else " (video alpha as .oggalpha: no zalpha tool)"))
 
 

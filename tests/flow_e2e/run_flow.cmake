@@ -1,0 +1,121 @@
+# One end-to-end case: cmake -DZEKRON=... -DCASE=... -DDATA=... -DPACK=... -DWORK=... -P run_flow.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_zekron_common.cmake)
+fresh_work_folder(shots)
+
+# A copy of a data folder with the interface pack and one-colour pictures made for the run.
+function(game_folder name)
+    file(COPY ${DATA}/${name} DESTINATION ${WORK})
+    file(COPY ${PACK} DESTINATION ${WORK}/${name}/assets)
+    set(assets ${WORK}/${name}/assets)
+    run_checked(${CONVERT} -size 1024x768 xc:rgb\(200,30,30\) ${assets}/red.png)
+    run_checked(${CONVERT} -size 1024x768 xc:rgb\(30,30,200\) ${assets}/blue.png)
+    run_checked(${CONVERT} -size 400x300 xc:rgb\(30,200,30\) ${assets}/box.png)
+    run_checked(${CONVERT} -size 20x20 xc:white ${assets}/dot.png)
+endfunction()
+
+function(expect_order text first second)
+    string(FIND "${text}" "${first}" a)
+    string(FIND "${text}" "${second}" b)
+    if(a EQUAL -1 OR b EQUAL -1 OR NOT a LESS b)
+        message(FATAL_ERROR "expected '${first}' before '${second}' in:\n${text}")
+    endif()
+endfunction()
+
+function(expect_not_in text what)
+    string(FIND "${text}" "${what}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "did not expect '${what}' in:\n${text}")
+    endif()
+endfunction()
+
+set(shots ${WORK}/shots)
+if(CASE STREQUAL "RoomsSubRoomPauseAndSavedGame")
+    game_folder(rooms)
+    # Frame 60: blue starts fading in over red. Frame 150: the box grows for 0.6 s. Frame 230: a
+    # click outside the box closes it. Frames 300 to 360: the window loses focus, then regains it.
+    file(WRITE ${WORK}/play.events "230 mousedown 40 40\n231 mouseup 40 40\n300 activate 0\n360 activate 1\n")
+    set(run_args --frames 460 --desktop 1920x1080 --events ${WORK}/play.events)
+    foreach(frame 0 30 78 120 200 280 340 450)
+        list(APPEND run_args --screenshot ${frame}:${shots}/f${frame}.png)
+    endforeach()
+    run_zekron(${WORK}/rooms ${run_args})
+    # The black cover hides the first frames, then the red room shows.
+    expect_pixel(${shots}/f0.png 512 100 0 0 0 4)
+    expect_pixel(${shots}/f30.png 512 100 200 30 30 4)
+    # Halfway through the cross-fade both rooms mix; then blue alone.
+    read_pixel(${shots}/f78.png 512 100 mid)
+    list(GET mid 0 mid_red)
+    list(GET mid 2 mid_blue)
+    if(mid_red LESS 60 OR mid_red GREATER 170 OR mid_blue LESS 60 OR mid_blue GREATER 170)
+        message(FATAL_ERROR "frame 78 should mix red and blue, got ${mid}")
+    endif()
+    expect_pixel(${shots}/f120.png 512 100 30 30 200 4)
+    # The open sub-room over the blurred room: green box in the middle, blurred blue around it.
+    expect_pixel(${shots}/f200.png 512 300 30 200 30 6)
+    expect_pixel(${shots}/f200.png 100 600 30 30 200 12)
+    # Closed again by the click outside it.
+    expect_pixel(${shots}/f280.png 512 300 30 30 200 4)
+    # Paused: the dark layer at 0.6 over the room.
+    expect_pixel(${shots}/f340.png 100 600 12 12 80 6)
+    expect_pixel(${shots}/f450.png 100 600 30 30 200 4)
+    expect_in("${log}" "profile loaded: 0")
+    expect_in("${log}" "run 1 score 1234567 name Zoë first red third true")
+    expect_order("${log}" "preopen red" "opened red, current red")
+    expect_order("${log}" "preopen blue" "closed red")
+    expect_order("${log}" "closed red" "opened blue, current blue")
+    expect_order("${log}" "opened blue" "opened box, current box")
+    expect_order("${log}" "opened box, current box" "closed box")
+    expect_not_in("${log}" "item clicked")
+    if(NOT EXISTS ${WORK}/user/p_Tester.xml OR NOT EXISTS ${WORK}/user/profile_list.xml)
+        message(FATAL_ERROR "the profile was not saved")
+    endif()
+    file(READ ${WORK}/user/p_Tester.xml saved)
+    expect_in("${saved}" "<n_score v=\"1234567\" />")
+    # A second run loads the saved game back.
+    run_zekron(${WORK}/rooms --frames 20)
+    expect_in("${log}" "profile loaded: 1")
+    expect_in("${log}" "run 2 score 1234567 name Zoë first red third true")
+
+elseif(CASE STREQUAL "LevelSwitchFromTriggerStartsClean")
+    game_folder(switch)
+    run_zekron(${WORK}/switch --frames 400)
+    expect_in("${log}" "a: switch requested, still in a: true")
+    # The old level's objects, timers and script table are gone before the new module loads.
+    expect_in("${log}" "b: loading; a_thing nil, a_timer")
+    expect_in("${log}" "ng_global.kept nil")
+    expect_order("${log}" "a: switch requested" "b: loading")
+    expect_in("${log}" "b: started by ng_level")
+    expect_not_in("${log}" "b: a_start of b")
+    expect_not_in("${log}" "a: late timer fired")
+
+elseif(CASE STREQUAL "WideDesktopCentresTheContent")
+    game_folder(rooms)
+    # Wide fullscreen on 1920 x 1080: the 1366 x 768 logical screen scaled by 1.40625 and centred.
+    file(WRITE ${WORK}/user/settings.xml "<settings fullscreen=\"1\" widescreen=\"1\" />")
+    run_zekron(${WORK}/rooms --frames 40 --desktop 1920x1080 --screenshot 30:${shots}/wide.png)
+    # The 1024-wide room covers x 240 ... 1680; the bars beside it stay black.
+    expect_pixel(${shots}/wide.png 260 540 200 30 30 4)
+    expect_pixel(${shots}/wide.png 1660 540 200 30 30 4)
+    expect_pixel(${shots}/wide.png 220 540 0 0 0 4)
+    expect_pixel(${shots}/wide.png 1700 540 0 0 0 4)
+
+elseif(CASE STREQUAL "DemoGamePlaysThrough")
+    file(COPY ${DATA}/../../../games/demo DESTINATION ${WORK})
+    # Walk to the library and back, open the desk, read the letter, close the desk by a click beside it.
+    file(WRITE ${WORK}/demo.events
+        "40 mousedown 930 640\n41 mouseup 930 640\n120 mousedown 94 640\n121 mouseup 94 640\n"
+        "200 mousedown 530 390\n201 mouseup 530 390\n260 mousedown 572 320\n261 mouseup 572 320\n"
+        "300 mousedown 40 700\n301 mouseup 40 700\n")
+    run_zekron(${WORK}/demo --frames 360 --events ${WORK}/demo.events --screenshot 240:${shots}/desk.png)
+    expect_in("${log}" "demo: profile Player, visit 1")
+    expect_order("${log}" "demo: now in hall" "demo: now in library")
+    expect_order("${log}" "demo: now in library" "demo: now in desk")
+    expect_order("${log}" "demo: now in desk" "demo: the letter is read")
+    expect_order("${log}" "demo: the letter is read" "demo: the desk close-up is closed")
+    run_zekron(${WORK}/demo --frames 10)
+    expect_in("${log}" "demo: profile Player, visit 2")
+    expect_in("${log}" "demo: the letter was read in an earlier visit")
+
+else()
+    message(FATAL_ERROR "unknown case ${CASE}")
+endif()
