@@ -66,15 +66,6 @@ int ShowPopup(lua_State* L)
     return 0;
 }
 
-int HidePopup(lua_State* L)
-{
-    lua_settop(L, 0);
-    PopupMsg popup;
-    popup.show = false;
-    SendMessage(MSG_POPUP, &popup);
-    return 0;
-}
-
 int AddTask(lua_State* L)
 {
     TaskMsg task;
@@ -133,12 +124,12 @@ int ShowStoryDialog(lua_State* L)
     return 0;
 }
 
-template <int Id> int CloseDialog(lua_State* L)
+// The hide and close forms: a record with the show flag clear (its default) and nothing else.
+template <int Id, typename Record> int SendHidden(lua_State* L)
 {
     lua_settop(L, 0);
-    CharacterDialogMsg dialog;
-    dialog.show = false;
-    SendMessage(Id, &dialog);
+    Record hidden;
+    SendMessage(Id, &hidden);
     return 0;
 }
 
@@ -155,30 +146,12 @@ int ShowVideoFrame(lua_State* L)
     return 0;
 }
 
-int HideVideoFrame(lua_State* L)
-{
-    lua_settop(L, 0);
-    VideoFrameMsg frame;
-    frame.show = false;
-    SendMessage(MSG_VIDEO_FRAME, &frame);
-    return 0;
-}
-
 int ShowSubtitle(lua_State* L)
 {
     zK_SubtitleMsg subtitle;
     subtitle.show = 1;
     subtitle.text = ArgString(L, 1);
     lua_settop(L, 0);
-    SendMessage(MSG_SUBTITLE, &subtitle);
-    return 0;
-}
-
-int HideSubtitle(lua_State* L)
-{
-    lua_settop(L, 0);
-    zK_SubtitleMsg subtitle;
-    subtitle.show = 0;
     SendMessage(MSG_SUBTITLE, &subtitle);
     return 0;
 }
@@ -245,7 +218,7 @@ void RegisterInterfaceApi(lua_State* L)
     lua_register(L, "AddObjectToInv", AddObjectToInv);
     lua_register(L, "DelObjectFromInv", SendName<MSG_DEL_FROM_INVENTORY>);
     lua_register(L, "ShowPopup", ShowPopup);
-    lua_register(L, "HidePopup", HidePopup);
+    lua_register(L, "HidePopup", (SendHidden<MSG_POPUP, PopupMsg>));
     lua_register(L, "AddTask", AddTask);
     lua_register(L, "SetTasksCompleteData", SetTasksCompleteData);
     lua_register(L, "CompleteTask", SendName<MSG_COMPLETE_TASK>);
@@ -254,13 +227,13 @@ void RegisterInterfaceApi(lua_State* L)
     lua_register(L, "ShowBlackBarText", SendName<MSG_BLACK_BAR_TEXT>);
     lua_register(L, "ShowDialog", ShowDialog);
     lua_register(L, "ShowCharacterDialog", ShowCharacterDialog);
-    lua_register(L, "CloseCharacterDialog", CloseDialog<MSG_CHARACTER_DIALOG>);
+    lua_register(L, "CloseCharacterDialog", (SendHidden<MSG_CHARACTER_DIALOG, CharacterDialogMsg>));
     lua_register(L, "ShowStoryDialog", ShowStoryDialog);
-    lua_register(L, "CloseStoryDialog", CloseDialog<MSG_STORY_DIALOG>);
+    lua_register(L, "CloseStoryDialog", (SendHidden<MSG_STORY_DIALOG, CharacterDialogMsg>));
     lua_register(L, "ShowVideoFrame", ShowVideoFrame);
-    lua_register(L, "HideVideoFrame", HideVideoFrame);
+    lua_register(L, "HideVideoFrame", (SendHidden<MSG_VIDEO_FRAME, VideoFrameMsg>));
     lua_register(L, "ShowSubtitle", ShowSubtitle);
-    lua_register(L, "HideSubtitle", HideSubtitle);
+    lua_register(L, "HideSubtitle", (SendHidden<MSG_SUBTITLE, zK_SubtitleMsg>));
     lua_register(L, "ManageInterface", ManageInterface);
     lua_register(L, "ShowMinigame", ShowMinigame);
     lua_register(L, "HideMinigame", HideMinigame);

@@ -9,7 +9,6 @@ configuration of the demo are hand-written and not touched.
 """
 import argparse
 import os
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -18,17 +17,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "interface_assets"))
 import generate as interface_pack  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
-PNG_FLAGS = ["-strip", "-define", "png:exclude-chunks=date,time,tIME"]
-
-
-def run(*args):
-    result = subprocess.run([str(a) for a in args], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if result.returncode != 0:
-        sys.exit("failed: %s\n%s" % (" ".join(str(a) for a in args), result.stderr.decode(errors="replace")))
-
-
-def png(path, *draw):
-    run("convert", *draw, *PNG_FLAGS, "PNG32:" + path)
+run, png = interface_pack.run, interface_pack.png
 
 
 def jpg(path, *draw):
