@@ -20,6 +20,7 @@ extern "C" {
 #include "game/flow/room.h"
 #include "game/flow/sub_room.h"
 #include "game/interface/interf_button.h"
+#include "game/interface/interface.h"
 #include "game/persistence/profiles.h"
 
 #include <algorithm>
@@ -106,9 +107,7 @@ void nG_Level::SetUp()
     auto internal = std::make_unique<zK_Object>();
     internal->name = "ng_level_internal";
     internal->posZ = 0;
-    // The interface panel hangs here; its panels arrive with their own classes.
-    auto panel = std::make_unique<zK_Object>();
-    panel->name = "ng_interface";
+    auto panel = std::make_unique<nG_Interface>();
     panel->posZ = 1;
 
     auto black = std::make_unique<zK_Sprite>();
@@ -141,8 +140,8 @@ void nG_Level::SetUp()
     close->posX = 512;
     close->posY = 384;
     close->posZ = 0;
-    close->inputRectInit = true;
-    close->inputRect = zK_Rect{-683, -384, 1366, 768};
+    close->Build(InterfButtonDesc());
+    close->SetInputRect(-683, -384, 1366, 768);
     close->clickMessage = MSG_CLOSE_SUBROOM;
     close->input = false;
     closeButton_ = Adopt(internal.get(), std::move(close));

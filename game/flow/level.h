@@ -12,6 +12,7 @@ class nG_Room;
 class nG_SubRoom;
 class nG_InterfButton;
 class nG_CheatHighlight;
+class nG_Interface;
 
 class nG_Level : public zK_Object, public zK_Listener
 {
@@ -50,7 +51,7 @@ private:
 
     zK_ObjectLink roomsHub_;
     zK_Object* internal_ = nullptr;
-    zK_Object* interface_ = nullptr;
+    nG_Interface* interface_ = nullptr;
     zK_Sprite* black_ = nullptr;
     zK_Sprite* backdrop_ = nullptr;
     nG_InterfButton* closeButton_ = nullptr;
