@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class nG_Interface : public zK_Object, public zK_Listener
 {
@@ -50,6 +51,7 @@ private:
 
     zK_Object* layers_[3] = {nullptr, nullptr, nullptr};
     std::map<int, ChildEntry> registry_;
+    std::vector<std::unique_ptr<zK_Object>> removed_; // children taken out, freed at the next update
     float fadeAlpha_ = 1.0f;
     bool hidden_ = false;
 };

@@ -33,7 +33,7 @@ if(CASE STREQUAL "RoomsSubRoomPauseAndSavedGame")
     game_folder(rooms)
     # Frame 60: blue starts fading in over red. Frame 150: the box grows for 0.6 s. Frame 230: a
     # click outside the box closes it. Frames 300 to 360: the window loses focus, then regains it.
-    file(WRITE ${WORK}/play.events "230 mousedown 40 40\n231 mouseup 40 40\n300 activate 0\n360 activate 1\n")
+    file(WRITE ${WORK}/play.events "230 mousedown 60 400\n231 mouseup 60 400\n300 activate 0\n360 activate 1\n")
     set(run_args --frames 460 --desktop 1920x1080 --events ${WORK}/play.events)
     foreach(frame 0 30 78 120 200 280 340 450)
         list(APPEND run_args --screenshot ${frame}:${shots}/f${frame}.png)
@@ -103,9 +103,9 @@ elseif(CASE STREQUAL "DemoGamePlaysThrough")
     file(COPY ${DATA}/../../../games/demo DESTINATION ${WORK})
     # Walk to the library and back, open the desk, read the letter, close the desk by a click beside it.
     file(WRITE ${WORK}/demo.events
-        "40 mousedown 930 640\n41 mouseup 930 640\n120 mousedown 94 640\n121 mouseup 94 640\n"
+        "40 mousedown 930 560\n41 mouseup 930 560\n120 mousedown 94 560\n121 mouseup 94 560\n"
         "200 mousedown 530 390\n201 mouseup 530 390\n260 mousedown 572 320\n261 mouseup 572 320\n"
-        "300 mousedown 40 700\n301 mouseup 40 700\n")
+        "300 mousedown 100 300\n301 mouseup 100 300\n")
     run_zekron(${WORK}/demo --frames 360 --events ${WORK}/demo.events --screenshot 240:${shots}/desk.png)
     expect_in("${log}" "demo: profile Player, visit 1")
     expect_order("${log}" "demo: now in hall" "demo: now in library")

@@ -7,6 +7,7 @@
 #include "game/flow/messages.h"
 #include "game/interface/interf_button.h"
 #include "game/interface/interface.h"
+#include "tests/support/files.h"
 
 #include <vector>
 
@@ -176,6 +177,32 @@ TEST_F(GameFlowTest, LayeredButtonHandsHoverStraightToItsNeighbour)
     EXPECT_EQ(nG_InterfButton::HoveredButton(), left);
     DestroyObject(RemoveChild(left->Parent(), left, false));
     EXPECT_EQ(nG_InterfButton::HoveredButton(), nullptr);
+}
+
+} // namespace
+} // namespace game_flow_test
+
+namespace game_flow_test {
+namespace {
+
+TEST_F(GameFlowTest, AButtonWhoseClickRemovesItsOwnPanelIsFreedSafely)
+{
+    MakeFolder("assets/interface");
+    MakeFolder("assets/interface/main");
+    WriteSolidPng("assets/interface/main/menu_btn.png", 40, 40, 0xff806040);
+    WriteText("menu.xml", R"(<module name="menu"><trigs><trig name="int_btn_menu_down">
+        <code>RemoveChildFromInterface(INT_BTN_MENU) menu_pressed = true</code></trig></trigs></module>)");
+    StartRoomsLevel();
+    RunLua("ModLoad('menu')");
+    zK_Object* button = FindObject(GetCore().scene(), "ng_int_btn_menu_b");
+    ASSERT_NE(button, nullptr);
+    const VX40::TVec3 at = WorldMatrix(button).Transform({0, 0, 0});
+    Press(at.x, at.y);
+    EXPECT_EQ(LuaString("tostring(menu_pressed)"), "true");
+    EXPECT_EQ(FindObject(GetCore().scene(), "ng_int_btn_menu"), nullptr);
+    Ticks(2);
+    RunLua("AddChildToInterface(INT_BTN_MENU)");
+    EXPECT_NE(FindObject(GetCore().scene(), "ng_int_btn_menu"), nullptr);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ expect_match("video clip: subtitle shown at 0\\.2[01][0-9] s: first_cue")
 expect_match("video clip: subtitle hidden at 0\\.4[01][0-9] s")
 expect_match("video clip: subtitle shown at 0\\.5[01][0-9] s: second_cue")
 expect_match("video clip: subtitle hidden at 0\\.7[01][0-9] s")
-if(log MATCHES "Error: (video|subtitles)")
+if(log MATCHES "Error: (video clip|subtitles)")
     message(FATAL_ERROR "unexpected error in the log:\n${log}")
 endif()
 

@@ -7,7 +7,9 @@ Images come from ImageMagick's `convert`, the video from ffmpeg (libtheora), sou
 (raw tones and noise) encoded by `oggenc`, the font from DejaVu Serif scrambled by the zkfnt tool,
 the video's alpha by the zalpha tool. The scene module (assets/modules/room.xml), the atlases, the
 animation and particle files are written here too; the hand-written files (config, strings, the
-start module with the game logic) are not touched.
+start module with the game logic) are not touched. The interface pictures, fonts, cursors and effects
+the runtime reads from every game folder come from the interface pack, written separately:
+`tools/interface_assets/generate.py --out games/showcase`.
 
 Reproducibility: the PNG files carry no time stamps, the JPEG and the Ogg files no random serial
 numbers, and every random placement comes from a seeded generator, so a second run with the same
@@ -24,9 +26,6 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tools", "interface_assets"))
-import generate as interface_pack  # noqa: E402  (the interface pictures every game folder needs)
-
 FONT_SOURCE = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
 FONT_LICENSE = "/usr/share/doc/fonts-dejavu-core/copyright"
 
@@ -502,7 +501,6 @@ def main():
         sounds(out, work)
         font(out, args.zkfnt)
         room_module(out)
-    interface_pack.generate(os.path.dirname(os.path.normpath(out)))
     print("showcase assets written to %s%s" % (out, "" if zalpha else " (video alpha as .oggalpha: no zalpha tool)"))
 
 
