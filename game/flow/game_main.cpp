@@ -17,6 +17,8 @@
 #include "game/flow/sub_room.h"
 #include "game/persistence/config.h"
 #include "game/persistence/settings.h"
+#include "game/screens/text_edit.h"
+#include "game/screens/strategy_guide.h"
 
 #include <cstdio>
 #include <memory>
@@ -106,6 +108,8 @@ void RegisterGameKinds()
 {
     RegisterKind("room", [] { return std::make_unique<nG_Room>(); });
     RegisterKind("subroom", [] { return std::make_unique<nG_SubRoom>(); });
+    RegisterKind("textedit", [] { return std::make_unique<nG_TextEdit>(); });
+    RegisterKind("str_guide", [] { return std::make_unique<nG_StrategyGuide>(); });
     RegisterGameParticleKinds();
 }
 

@@ -8,7 +8,27 @@ extern "C" {
 #include "engine/frame/engine_types.h"
 #include "engine/scene/scene.h"
 #include "game/flow/messages.h"
+#include "game/interface/black_bar_text.h"
+#include "game/interface/character_dialog.h"
+#include "game/interface/dialog.h"
+#include "game/interface/ho_dialog.h"
+#include "game/interface/btn_guide.h"
+#include "game/interface/btn_hint.h"
+#include "game/interface/btn_info.h"
+#include "game/interface/btn_map.h"
+#include "game/interface/btn_menu.h"
+#include "game/interface/btn_reset.h"
+#include "game/interface/btn_skip.h"
+#include "game/interface/ho_collector.h"
+#include "game/interface/frame_subroom.h"
 #include "game/interface/interface_bg.h"
+#include "game/interface/modal_window.h"
+#include "game/interface/popup.h"
+#include "game/interface/story_dialog.h"
+#include "game/interface/inventory.h"
+#include "game/interface/tasks.h"
+#include "game/screens/map.h"
+#include "game/screens/video_frame.h"
 
 #include <algorithm>
 
@@ -35,26 +55,26 @@ const RegistryRow* Registry(size_t& count)
     static const RegistryRow rows[] = {
         {0, "INT_BG0", "ng_interface_bg0", Make<nG_InterfaceBg0>(), L::Bottom},
         {12, "INT_BG1", "ng_interface_bg1", Make<nG_InterfaceBg1>(), L::Bottom},
-        {14, "INT_BLACKBAR", "ng_black_bar", nullptr, L::Bottom},
-        {17, "INT_BTN_MENU", "ng_int_btn_menu", nullptr, L::Bottom},
-        {21, "INT_MODALWINDOW", "ng_modalwindow", nullptr, L::Top},
-        {15, "INT_DIALOG", "ng_dialog", nullptr, L::Bottom},
-        {1, "INT_FRAMESUBROOM", "ng_frame_subroom", nullptr, L::Bottom},
-        {3, "INT_INVENTORY", "ng_inventory", nullptr, L::Bottom},
-        {4, "INT_TASKS", "ng_tasks", nullptr, L::Bottom},
-        {6, "INT_HO_DIALOG", "ng_ho_dialog", nullptr, L::Bottom},
-        {18, "INT_HO_COLLECTOR", "ng_ho_collector", nullptr, L::Bottom},
-        {22, "INT_POPUP", "ng_popup", nullptr, L::Top},
-        {7, "INT_BTN_SKIP", "ng_int_btn_skip", nullptr, L::Bottom},
-        {9, "INT_BTN_RESET", "ng_int_btn_reset", nullptr, L::Bottom},
-        {10, "INT_BTN_INFO", "ng_int_btn_info", nullptr, L::Bottom},
-        {5, "INT_BTN_HINT", "ng_int_btn_hint", nullptr, L::Bottom},
-        {19, "INT_VIDEOFRAME", "ng_videoframe", nullptr, L::Middle},
-        {8, "INT_BTN_GUIDE", "ng_btn_guide", nullptr, L::Bottom},
-        {16, "INT_CHARACTER_DIALOG", "ng_character_dlg", nullptr, L::Middle},
-        {20, "INT_STORY_DIALOG", "ng_story_dlg", nullptr, L::Middle},
-        {13, "INT_BTN_MAP", "ng_btn_map", nullptr, L::Bottom},
-        {11, "INT_MAP", "ng_map", nullptr, L::Bottom},
+        {14, "INT_BLACKBAR", "ng_black_bar", Make<nG_BlackBarText>(), L::Bottom},
+        {17, "INT_BTN_MENU", "ng_int_btn_menu", Make<nG_BtnMenu>(), L::Bottom},
+        {21, "INT_MODALWINDOW", "ng_modalwindow", Make<nG_ModalWindow>(), L::Top},
+        {15, "INT_DIALOG", "ng_dialog", Make<nG_Dialog>(), L::Bottom},
+        {1, "INT_FRAMESUBROOM", "ng_frame_subroom", Make<nG_FrameSubroom>(), L::Bottom},
+        {3, "INT_INVENTORY", "ng_inventory", Make<nG_Inventory>(), L::Bottom},
+        {4, "INT_TASKS", "ng_tasks", Make<nG_Tasks>(), L::Bottom},
+        {6, "INT_HO_DIALOG", "ng_ho_dialog", Make<nG_HoDialog>(), L::Bottom},
+        {18, "INT_HO_COLLECTOR", "ng_ho_collector", Make<nG_HoCollector>(), L::Bottom},
+        {22, "INT_POPUP", "ng_popup", Make<nG_Popup>(), L::Top},
+        {7, "INT_BTN_SKIP", "ng_int_btn_skip", Make<nG_BtnSkip>(), L::Bottom},
+        {9, "INT_BTN_RESET", "ng_int_btn_reset", Make<nG_BtnReset>(), L::Bottom},
+        {10, "INT_BTN_INFO", "ng_int_btn_info", Make<nG_BtnInfo>(), L::Bottom},
+        {5, "INT_BTN_HINT", "ng_int_btn_hint", Make<nG_BtnHint>(), L::Bottom},
+        {19, "INT_VIDEOFRAME", "ng_videoframe", Make<nG_VideoFrame>(), L::Middle},
+        {8, "INT_BTN_GUIDE", "ng_btn_guide", Make<nG_BtnGuide>(), L::Bottom},
+        {16, "INT_CHARACTER_DIALOG", "ng_character_dlg", Make<nG_CharacterDialog>(), L::Middle},
+        {20, "INT_STORY_DIALOG", "ng_story_dlg", Make<nG_StoryDialog>(), L::Middle},
+        {13, "INT_BTN_MAP", "ng_btn_map", Make<nG_BtnMap>(), L::Bottom},
+        {11, "INT_MAP", "ng_map", Make<nG_Map>(), L::Bottom},
     };
     count = sizeof rows / sizeof rows[0];
     return rows;
@@ -138,12 +158,30 @@ void nG_Interface::AddChildById(int id)
         AddChild(layer, std::move(child));
 }
 
+namespace {
+// A removed child waits for the next update to be freed; it must not answer messages meanwhile, or a
+// child added again under the same id would share them with its predecessor.
+void StopListening(zK_Object* object)
+{
+    if (auto* listener = dynamic_cast<zK_Listener*>(object))
+        if (zK_Mediator* mediator = GetMediator())
+            mediator->UnlistenAll(listener);
+    for (const auto& child : object->Children())
+        StopListening(child.get());
+}
+} // namespace
+
 void nG_Interface::RemoveChildById(int id)
 {
     zK_Object* child = FindRegistered(id);
     if (!child || !child->Parent())
         return;
-    DestroyObject(RemoveChild(child->Parent(), child, false));
+    // Out of the tree at once, freed at the next update: the request may come from a trigger that
+    // the child itself runs while it handles a click.
+    std::unique_ptr<zK_Object> removed = RemoveChild(child->Parent(), child, false);
+    Deactivate(removed.get());
+    StopListening(removed.get());
+    removed_.push_back(std::move(removed));
 }
 
 void nG_Interface::SetChildInputById(int id, bool flag)
@@ -155,6 +193,7 @@ void nG_Interface::SetChildInputById(int id, bool flag)
 void nG_Interface::Update(const UpdateTime& time)
 {
     zK_Object::Update(time);
+    removed_.clear();
     if (hidden_ && fadeAlpha_ > 0)
         fadeAlpha_ = std::max(0.0f, fadeAlpha_ - kFadeSpeed * time.elapsed);
     else if (!hidden_ && fadeAlpha_ < 1)
