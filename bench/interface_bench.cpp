@@ -1,7 +1,8 @@
 // What the game interface costs per frame, run headless through the game's own start-up on a
 // virtual 60 Hz clock. The same room (1024 x 768, 100 sprites) is measured twice: with every
-// interface child removed, and with the full interface busy (side panels, an inventory of 12 items
-// with 2 parts in flight, a task panel of 12 lines raised, 3 found objects fading in the collector).
+// interface child removed, and with the core loop's panels busy (side panels, an inventory of 12
+// items with 2 parts in flight, a task panel of 12 lines raised, 3 found objects fading in the
+// collector).
 // Per frame: main-thread CPU of the update and of the draw submission (GL is finished outside the
 // clock), and the GL draw calls of the frame.
 #include "engine/frame/engine_core.h"
@@ -131,8 +132,10 @@ int main()
     RunTurns(30);
     const Sample bare = RunTurns(30);
 
-    // The full interface, busy.
-    Lua("for id = 0, 22 do AddChildToInterface(id) end");
+    // The panels of the core loop, busy: side panels, inventory, tasks, collector. (The buttons with
+    // their videos and the dialogs have benchmarks of their own.)
+    Lua("for _, id in ipairs({INT_BG0, INT_BG1, INT_INVENTORY, INT_TASKS, INT_HO_COLLECTOR}) do "
+        "AddChildToInterface(id) end");
     std::string busy;
     for (int i = 0; i < 12; ++i)
         busy += "AddTask('line" + std::to_string(i) + "', 1, 'hall') ";
@@ -146,8 +149,8 @@ int main()
 
     std::printf("interface_bench: per frame, update and draw submission CPU (main thread), GL draw calls\n");
     std::printf("%-32s %8.3f ms %7.1f draws\n", "room alone", bare.cpu, bare.drawCalls);
-    std::printf("%-32s %8.3f ms %7.1f draws\n", "room with the busy interface", full.cpu, full.drawCalls);
-    std::printf("%-32s %8.3f ms %7.1f draws\n", "the interface adds", full.cpu - bare.cpu,
+    std::printf("%-32s %8.3f ms %7.1f draws\n", "room with the busy panels", full.cpu, full.drawCalls);
+    std::printf("%-32s %8.3f ms %7.1f draws\n", "the panels add", full.cpu - bare.cpu,
                 full.drawCalls - bare.drawCalls);
     GameShutdown();
     VX40::vxStopHeadless();
