@@ -21,12 +21,16 @@ bool InSubtree(const zK_Object* root, const zK_Object* object)
     return false;
 }
 
-// The child's subtree holds an object named like the parent (the name-based guard), or the parent
-// itself (which would make the tree a cycle).
+// Only the parent itself inside the child's subtree would close a cycle. Names say nothing here:
+// module containers are unnamed (the empty name matches itself) and names may repeat anywhere.
 bool WouldCycle(const zK_Object* parent, const zK_Object* child)
 {
-    return InSubtree(child, parent) || FindChild(child, parent->name, true) != nullptr;
+    return InSubtree(child, parent);
 }
+
+// Bumped by every outermost UpdateTree; an object carrying the current value was visited this tick.
+unsigned g_updatePass = 0;
+int g_updateDepth = 0;
 
 // The object's own transform for a composition mode, animation deltas included.
 VX40::TMat4 LocalMatrix(const zK_Object* o, int mode)
@@ -434,8 +438,27 @@ bool AddChild(zK_Object* parent, std::unique_ptr<zK_Object>&& child)
     if (!parent || !child || child->parent_ || WouldCycle(parent, child.get()))
         return false;
     child->parent_ = parent;
-    parent->children_.push_back(std::move(child));
-    SortChildren(parent);
+    // Placed after every sibling with a pos_z not above its own (stable order) instead of re-sorting
+    // the list: parents with 100,000 children are common in storage and module roots. Appending is
+    // the usual case; otherwise a binary search over the list, sorted since the last update.
+    auto& list = parent->children_;
+    const float z = child->posZ;
+    size_t at = list.size();
+    if (!list.empty() && z < list.back()->posZ)
+    {
+        size_t lo = 0, hi = list.size();
+        while (lo < hi)
+        {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (z < list[mid]->posZ)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        at = lo;
+    }
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(child));
+    ++parent->childEdits_;
     return true;
 }
 
@@ -444,19 +467,34 @@ std::unique_ptr<zK_Object> RemoveChild(zK_Object* parent, zK_Object* child, bool
     if (!parent || !child)
         return nullptr;
     auto& list = parent->children_;
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->get() == child)
-        {
-            std::unique_ptr<zK_Object> owned = std::move(*it);
-            list.erase(it);
-            owned->parent_ = nullptr;
-            return owned;
-        }
+    // From the back: the objects scripts move most are the ones parked or added last.
+    if (child->parent_ == parent)
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i].get() == child)
+            {
+                std::unique_ptr<zK_Object> owned = std::move(list[i]);
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                ++parent->childEdits_;
+                owned->parent_ = nullptr;
+                return owned;
+            }
     if (recurse)
         for (auto& sub : list)
             if (auto owned = RemoveChild(sub.get(), child, true))
                 return owned;
     return nullptr;
+}
+
+std::vector<std::unique_ptr<zK_Object>> TakeChildren(zK_Object* parent)
+{
+    if (!parent)
+        return {};
+    std::vector<std::unique_ptr<zK_Object>> children = std::move(parent->children_);
+    parent->children_.clear();
+    ++parent->childEdits_;
+    for (auto& child : children)
+        child->parent_ = nullptr;
+    return children;
 }
 
 void Activate(zK_Object* object)
@@ -541,6 +579,7 @@ void SortChildren(zK_Object* object)
     {
         if (!(list[i]->posZ < list[i - 1]->posZ))
             continue;
+        ++object->childEdits_;
         std::unique_ptr<zK_Object> moving = std::move(list[i]);
         size_t j = i;
         for (; j > 0 && moving->posZ < list[j - 1]->posZ; --j)
@@ -556,15 +595,38 @@ zK_DrawParams Compose(zK_Object* object, const zK_DrawParams& parentState, int m
 
 void UpdateTree(zK_Object* object, const UpdateTime& time)
 {
+    if (g_updateDepth == 0 && ++g_updatePass == 0)
+        ++g_updatePass; // 0 is what a fresh object carries
+    ++g_updateDepth;
+    struct Leave
+    {
+        ~Leave() { --g_updateDepth; }
+    } leave;
+
+    object->updatePass_ = g_updatePass;
     SortChildren(object);
     if (!object->active)
         return;
     object->Update(time);
     if (!object->updateChildren)
         return;
-    // By index: an update may add children to the list it is walking.
-    for (size_t i = 0; i < object->children_.size(); ++i)
-        UpdateTree(object->children_[i].get(), time);
+    // Updates run end triggers, and those may attach, detach or re-sort the very list being walked.
+    // Each child is marked when visited; after any edit of the list the walk starts over, skipping
+    // the marked ones, so every child still there is updated exactly once, new ones included.
+    auto& list = object->children_;
+    size_t i = 0;
+    while (i < list.size())
+    {
+        zK_Object* child = list[i].get();
+        if (child->updatePass_ == g_updatePass)
+        {
+            ++i;
+            continue;
+        }
+        const unsigned edits = object->childEdits_;
+        UpdateTree(child, time);
+        i = object->childEdits_ == edits ? i + 1 : 0;
+    }
 }
 
 void DrawTree(zK_Object* object, zK_Render& renderer, const zK_DrawParams& parentState)

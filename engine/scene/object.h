@@ -150,25 +150,31 @@ private:
     friend void Deactivate(zK_Object* object);
     friend void SortChildren(zK_Object* object);
     friend void UpdateTree(zK_Object* object, const UpdateTime& time);
+    friend std::vector<std::unique_ptr<zK_Object>> TakeChildren(zK_Object* parent);
 
     friend class zK_ObjectLink;
 
     zK_Object* parent_ = nullptr;
     std::vector<std::unique_ptr<zK_Object>> children_;
     bool attached_ = false;
+    unsigned childEdits_ = 0; // bumped by every insertion, removal and reordering of children_
+    unsigned updatePass_ = 0; // the update pass that last visited this object
     std::shared_ptr<zK_Object*> links_; // shared with every zK_ObjectLink; cleared at destruction
 };
 
 // Tree operations.
 
-// Moves a child that already has a parent below a new one. Refused (false) when an object with the
-// parent's name lies in the child's subtree, when the parent is inside that subtree, or when the
-// child has no parent (nobody would own it: pass a fresh object by unique_ptr instead).
+// Moves a child that already has a parent below a new one. Refused (false) when the parent is the
+// child or inside its subtree, or when the child has no parent (nobody would own it: pass a fresh
+// object by unique_ptr instead). Names play no part. The child goes after every sibling whose pos_z
+// is not above its own.
 bool AddChild(zK_Object* parent, zK_Object* child);
 // Adopts a fresh object. On refusal the object stays in `child`; on success `child` is emptied.
 bool AddChild(zK_Object* parent, std::unique_ptr<zK_Object>&& child);
 // Removes by identity (recursing into subtrees when asked) and hands the child back; null when absent.
 std::unique_ptr<zK_Object> RemoveChild(zK_Object* parent, zK_Object* child, bool recurse);
+// Hands over all children in order, detached from the parent (no OnDetach runs).
+std::vector<std::unique_ptr<zK_Object>> TakeChildren(zK_Object* parent);
 // Runs OnAttach bottom-up / OnDetach top-down, keeping the attached flag in step with tree moves.
 void Activate(zK_Object* object);
 void Deactivate(zK_Object* object);

@@ -145,10 +145,10 @@ TEST_F(ItemsTest, BadNamesAreRefusedAndLeaveTheSceneWhole)
         {"AddObjectToInv('gem', 'ng_interface')",
          "Error: inventory cannot take \"ng_interface\" as a part of \"gem\"."},
         {"AddObjectToInv('key', 'key', 'landed')", ""}, // the item is not its own part: a bare timer
-        // The tree refuses to put an object under a holder named like something inside it.
+        // Names never stop a move: an object holding something named like its future holder is held.
         {"ObjCreate('box', 'spr') ObjCreate('ng_invobj_box', 'obj') ObjAttach('ng_invobj_box', 'box') "
          "AddObjectToInv('box')",
-         "Error: inventory cannot hold \"box\"."},
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -162,9 +162,9 @@ TEST_F(ItemsTest, BadNamesAreRefusedAndLeaveTheSceneWhole)
     EXPECT_EQ(Find("ng_level")->Parent(), app);
     EXPECT_EQ(Find("ng_interface")->Parent(), Find("ng_level"));
     EXPECT_EQ(Find("ng_inventory_btn_left")->Parent(), &Inv());
-    ASSERT_EQ(Inv().Items().size(), 2u);
+    ASSERT_EQ(Inv().Items().size(), 3u);
     EXPECT_EQ(Find("key")->Parent(), Item("key"));
-    EXPECT_EQ(Find("box")->Parent(), GetCore().scene().Storage());
+    EXPECT_EQ(Find("box")->Parent(), Item("box"));
     EXPECT_EQ(LuaString("table.concat(landed, ',')"), "ng_invobj_key");
 }
 

@@ -145,3 +145,34 @@ TEST_F(ModuleTest, SectionsMayStandAtTheDocumentLevel)
     EXPECT_NE(FindObject(scene(), "bare"), nullptr);
     EXPECT_EQ(LuaString("bare_ran"), "1");
 }
+
+TEST_F(ModuleTest, UnnamedAndRepeatedNamesKeepEveryObject)
+{
+    // An unnamed container with an unnamed intermediate, unnamed leaves, and a subtree holding an
+    // object named like its ancestor: all of it arrives, in document order and pos_z order.
+    ModLoad(WriteFile("zk_mod_names.xml", R"(<module name="names">
+  <objs>
+    <obj>
+      <obj name="shelf"><obj/><obj name="book"/></obj>
+      <obj><obj name="cup"><obj/></obj></obj>
+      <obj name="box"><obj name="lid"><obj name="box"/></obj></obj>
+      <obj name="late" pos_z="2"/>
+      <obj name="early" pos_z="-1"/>
+    </obj>
+  </objs>
+</module>)"));
+    zK_Object* storage = scene().Storage();
+    std::string top;
+    for (const auto& child : storage->Children())
+        top += (child->name.empty() ? "_" : child->name) + " ";
+    EXPECT_EQ(top, "early shelf _ box late ");
+    ASSERT_NE(FindObject(scene(), "book"), nullptr);
+    EXPECT_EQ(FindObject(scene(), "shelf")->ChildCount(), 2u);
+    zK_Object* cup = FindObject(scene(), "cup");
+    ASSERT_NE(cup, nullptr);
+    EXPECT_EQ(cup->ChildCount(), 1u);
+    zK_Object* lid = FindObject(scene(), "lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_EQ(lid->Parent(), FindObject(scene(), "box"));
+    EXPECT_EQ(lid->ChildCount(), 1u);
+}

@@ -85,10 +85,16 @@ TEST_F(TreeTest, AddChildRefusesCyclesAndMovesBetweenParents)
     EXPECT_EQ(ChildNames(a), "bc");
     EXPECT_EQ(b->ChildCount(), 0u);
 
-    // The guard is by name: an object named like the parent anywhere below the child refuses it.
+    // The guard is by identity: names below the child, repeated or empty, never refuse it.
     zK_Object* other = Add(scene().Origin(), "other", 0, 0);
     Add(other, "a", 0, 0);
-    EXPECT_FALSE(AddChild(a, other));
+    EXPECT_TRUE(AddChild(a, other));
+    EXPECT_EQ(other->Parent(), a);
+    zK_Object* unnamed = Add(scene().Origin(), "", 0, 0);
+    zK_Object* holder = Add(scene().Origin(), "holder", 0, 0);
+    Add(holder, "", 0, 0);
+    EXPECT_TRUE(AddChild(unnamed, holder));
+    EXPECT_EQ(holder->Parent(), unnamed);
 }
 
 TEST_F(TreeTest, FindObjectSearchesTheLiveTreeBeforeStorage)
