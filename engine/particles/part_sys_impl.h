@@ -5,10 +5,24 @@
 #include "engine/render/vertex_list.h"
 #include "engine/scene/object.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 class zK_ParticleSystem;
+
+// Bounds on what a particle file or script can ask of one effect. Counts arrive as floats written by
+// content authors, and a float of 2^24 or more no longer changes when 1 is taken off, so without
+// them a typo in a count spins forever while memory runs out.
+//  - kMaxParticlesPerSystem: live particles of one effect, all its emitters together. Births stop at
+//    it; particles already alive are never culled to make room.
+//  - kMaxBirthsPerUpdate: particles one effect may create in one update. Births asked beyond it are
+//    dropped, not carried over: a backlog would only keep the effect at the cap for good.
+//  - kMaxWarmUpSteps: pre-run steps at start, so a warm-up asked of a file cannot stall loading.
+// Counts and rates that are not finite (inf, nan) are refused outright and reported once per effect.
+constexpr size_t kMaxParticlesPerSystem = 20000;
+constexpr size_t kMaxBirthsPerUpdate = 5000;
+constexpr int kMaxWarmUpSteps = 1000;
 
 class zK_PartSysImpl
 {

@@ -147,6 +147,7 @@ zK_PartSysImpl_Complex::~zK_PartSysImpl_Complex()
 
 void zK_PartSysImpl_Complex::Load(const std::string& res)
 {
+    res_ = res;
     const std::string path = ResolveFileName(res, ".xml");
     if (!FileExists(path))
     {
@@ -287,6 +288,7 @@ void zK_PartSysImpl_Complex::Update(float dt)
 {
     if (paused)
         return;
+    birthsThisUpdate_ = 0;
     if (lua_)
     {
         lua_pushinteger(lua_, state);
@@ -380,10 +382,28 @@ void zK_PartSysImpl_Complex::CreateParticles(float n)
     if (!inProcess_ || currentParticle_ || currentEmitter_ < 0 ||
         size_t(currentEmitter_) >= emitterInstances.size())
         return;
+    if (!std::isfinite(n))
+    {
+        if (!reportedNotFinite_)
+            ReportError("zK_PartSysImpl_Complex::\"%s\" asked CreateParticles for a count that is not a "
+                        "finite number; refused",
+                        res_.c_str());
+        reportedNotFinite_ = true;
+        return;
+    }
     const size_t index = size_t(currentEmitter_);
     emitterInstances[index].accumulator += n;
     while (emitterInstances[index].accumulator >= 1)
     {
+        if (birthsThisUpdate_ >= kMaxBirthsPerUpdate || particles.size() >= kMaxParticlesPerSystem)
+        {
+            // Dropped rather than owed: keeping the whole part would hold the effect at the cap (and
+            // from 2^24 on, taking 1 off no longer changes the float).
+            float& a = emitterInstances[index].accumulator;
+            a -= std::floor(a);
+            break;
+        }
+        ++birthsThisUpdate_;
         Particle p;
         currentParticle_ = &p;
         const int typeIndex = emitterInstances[index].type;

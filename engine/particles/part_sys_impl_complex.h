@@ -96,6 +96,7 @@ public:
 
     // The operations behind the script functions.
     void CreateEmitter(const std::string& name, float x, float y);
+    // Births beyond the caps (part_sys_impl.h) are dropped; a count that is not finite is refused.
     void CreateParticles(float n);
     void DeleteMe();
     // The particle the per-particle functions act on: set only while bornpart or processpart runs.
@@ -116,6 +117,9 @@ private:
     void StepParticles(float dt);
 
     lua_State* lua_ = nullptr;
+    std::string res_; // as loaded, for reports
+    size_t birthsThisUpdate_ = 0;
+    bool reportedNotFinite_ = false;
     int currentEmitter_ = -1;
     // Set while an instance's process snippet runs: only then may it create particles or delete itself.
     bool inProcess_ = false;

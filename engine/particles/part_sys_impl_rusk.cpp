@@ -6,6 +6,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/vertex_list.h"
 #include "engine/scene/factory.h"
+#include "engine/scene/xml_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,11 @@ Emitter ReadEmitter(const TiXmlElement& element)
         e.res = text;
     if (e.scaleMode != 0)
         e.scaleYf = e.scaleXf;
+    // What decides how many particles are born and when; other values that are not finite only
+    // misplace or mistint particles.
+    for (float v : {e.bornCount, e.bornCountDelta, e.delay, e.delayDelta, e.delayInit})
+        if (!std::isfinite(v))
+            e.refused = true;
     return e;
 }
 
@@ -193,14 +199,22 @@ void zK_PartSysImpl_Rusk::Load(const std::string& res)
         return;
     }
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()))
+    if (!LoadXmlFile(doc, path))
         return;
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root)
         return;
+    bool refused = false;
     for (const TiXmlElement* emit = root->FirstChildElement("emit"); emit;
          emit = emit->NextSiblingElement("emit"))
+    {
         emitters.push_back(ReadEmitter(*emit));
+        refused = refused || emitters.back().refused;
+    }
+    if (refused)
+        ReportError("zK_PartSysImpl_Rusk::\"%s\" has an emitter whose count or delay is not a finite "
+                    "number; it emits nothing",
+                    res.c_str());
     Start();
 }
 
@@ -225,10 +239,10 @@ void zK_PartSysImpl_Rusk::Start()
     {
         e.particles.clear();
         e.timer = e.delayInit;
-        e.remaining = e.autooff == 0 ? -1 : e.autooff;
+        e.remaining = e.refused ? 0 : (e.autooff == 0 ? -1 : e.autooff);
     }
     // A fixed pre-run step whatever the frame rate, so that an effect can start in its steady state.
-    const int prerun = emitters.empty() ? 0 : emitters.front().preproc;
+    const int prerun = emitters.empty() ? 0 : std::min(emitters.front().preproc, kMaxWarmUpSteps);
     for (int i = 0; i < prerun; ++i)
         Update(0.17f);
 }
@@ -248,6 +262,10 @@ void zK_PartSysImpl_Rusk::Update(float dt)
     if (active)
     {
         size_t finished = 0;
+        size_t live = 0;
+        for (const Emitter& e : emitters)
+            live += e.particles.size();
+        size_t births = 0; // this update, all emitters together
         for (Emitter& e : emitters)
         {
             if (e.remaining != 0)
@@ -257,14 +275,17 @@ void zK_PartSysImpl_Rusk::Update(float dt)
                 {
                     // Leftover negative time is dropped: at most one emission per update.
                     e.timer = RandomSpread(e.delay, e.delayDelta);
-                    float n = RandomSpread(e.bornCount, e.bornCountDelta);
-                    if (n < 1)
-                        n = 1;
-                    do
-                    {
+                    // floor(n) particles, one at least; a huge spread can overflow to inf or nan.
+                    const float n = RandomSpread(e.bornCount, e.bornCountDelta);
+                    const size_t room =
+                        std::min(kMaxParticlesPerSystem - std::min(live, kMaxParticlesPerSystem),
+                                 kMaxBirthsPerUpdate - births);
+                    const size_t wanted = !(n >= 1) ? 1 : n >= float(room) ? room : size_t(n);
+                    const size_t count = std::min(wanted, room);
+                    for (size_t i = 0; i < count; ++i)
                         Spawn(e);
-                        n -= 1;
-                    } while (n >= 1);
+                    live += count;
+                    births += count;
                     if (e.remaining >= 0 && --e.remaining < 1)
                         ++finished;
                 }

@@ -36,6 +36,8 @@ public:
         float timer = 0;
         int remaining = -1; // emissions left; -1 unlimited
         bool free = false;
+        // A count or delay that is not finite: the emitter never emits.
+        bool refused = false;
 
         float lifetime = 0, lifetimeDelta = 0;
         float delay = 0, delayDelta = 0, delayInit = 0;

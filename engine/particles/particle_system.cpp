@@ -6,6 +6,7 @@
 #include "engine/particles/part_sys_impl_rusk.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/sl_helper.h"
+#include "engine/scene/xml_file.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -95,7 +96,7 @@ std::unique_ptr<zK_PartSysImpl> zK_ParticleSystem::CreateImpl()
         return nullptr;
     }
     TiXmlDocument doc;
-    if (!doc.LoadFile(path.c_str()))
+    if (!LoadXmlFile(doc, path))
         return nullptr;
     const TiXmlElement* root = doc.FirstChildElement();
     if (!root)
