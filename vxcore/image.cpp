@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <new>
 #include <png.h>
 #include <spng.h>
 
@@ -45,6 +46,25 @@ uint32_t SwapRedBlue(uint8_t* pixels, size_t count)
     return all;
 }
 
+// Checks a header's claimed size before any pixel memory exists; fills `error` on refusal.
+bool SizeAccepted(uint32_t width, uint32_t height, uint32_t maxSide, std::string& error)
+{
+    if (width == 0 || height == 0)
+    {
+        error = "the image has no pixels";
+        return false;
+    }
+    if (width > maxSide || height > maxSide || uint64_t(width) * height > kMaxDecodedPixels)
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "%ux%u is too large (sides up to %u, at most %llu pixels)", width,
+                      height, maxSide, static_cast<unsigned long long>(kMaxDecodedPixels));
+        error = text;
+        return false;
+    }
+    return true;
+}
+
 // --- PNG (libspng) ---
 
 struct SpngFree
@@ -52,7 +72,7 @@ struct SpngFree
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 
-bool DecodePngStream(std::FILE* file, DecodedImage& out, std::string& error)
+bool DecodePngStream(std::FILE* file, DecodedImage& out, std::string& error, uint32_t maxSide)
 {
     std::unique_ptr<spng_ctx, SpngFree> ctx(spng_ctx_new(0));
     if (!ctx)
@@ -61,18 +81,32 @@ bool DecodePngStream(std::FILE* file, DecodedImage& out, std::string& error)
         return false;
     }
     spng_set_png_file(ctx.get(), file);
+    // Ancillary chunks (text, ICC profiles) are not used; a few MB bounds what a file can make
+    // the decoder keep of them.
+    spng_set_chunk_limits(ctx.get(), 4u << 20, 16u << 20);
     spng_ihdr ihdr{};
     int ret = spng_get_ihdr(ctx.get(), &ihdr);
+    if (ret != 0)
+    {
+        error = spng_strerror(ret);
+        return false;
+    }
+    if (!SizeAccepted(ihdr.width, ihdr.height, maxSide, error))
+        return false;
     size_t size = 0;
-    if (ret == 0)
-        ret = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
+    ret = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
     if (ret != 0)
     {
         error = spng_strerror(ret);
         return false;
     }
     const size_t stride = size_t(ihdr.width) * 4;
-    out.bgra.reset(new uint8_t[size]);
+    out.bgra.reset(new (std::nothrow) uint8_t[size]);
+    if (!out.bgra)
+    {
+        error = "out of memory";
+        return false;
+    }
     uint8_t* image = out.bgra.get();
     uint32_t all = 0xFFFFFFFFu;
     if (ihdr.interlace_method != SPNG_INTERLACE_NONE)
@@ -139,8 +173,30 @@ void JpegEmitMessage(j_common_ptr cinfo, int level)
         (*cinfo->err->format_message)(cinfo, err->message);
 }
 
+// Adobe's files store CMYK inverted (255 = no ink), which is the form the multiplication wants;
+// the others store ink amounts. Black is folded in as a multiplier, the usual naive separation.
+void CmykToBgra(uint8_t* pixels, size_t count, bool inverted)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint8_t* p = pixels + i * 4;
+        unsigned c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted)
+        {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        p[0] = uint8_t((y * k + 127) / 255);
+        p[1] = uint8_t((m * k + 127) / 255);
+        p[2] = uint8_t((c * k + 127) / 255);
+        p[3] = 255;
+    }
+}
+
 // Only plain C objects live in this frame: longjmp must not skip a C++ destructor.
-bool DecodeJpegStream(std::FILE* file, DecodedImage& out, std::string& error)
+bool DecodeJpegStream(std::FILE* file, DecodedImage& out, std::string& error, uint32_t maxSide)
 {
     jpeg_decompress_struct cinfo;
     JpegError err;
@@ -159,17 +215,35 @@ bool DecodeJpegStream(std::FILE* file, DecodedImage& out, std::string& error)
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_BGRA;
+    // Refused before jpeg_start_decompress, which is where a progressive file allocates its
+    // coefficients for the whole picture.
+    if (!SizeAccepted(cinfo.image_width, cinfo.image_height, maxSide, error))
+    {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    // Print tools save CMYK (YCCK when compressed by Adobe's tools); libjpeg turns YCCK into
+    // CMYK but not into RGB, so those pictures come out as C,M,Y,K and are converted below.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    const bool invertedCmyk = cmyk && cinfo.saw_Adobe_marker;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    const size_t stride = size_t(cinfo.image_width) * 4;
+    uint8_t* pixels = new (std::nothrow) uint8_t[stride * cinfo.image_height];
+    if (!pixels)
+    {
+        jpeg_destroy_decompress(&cinfo);
+        error = "out of memory";
+        return false;
+    }
+    out.bgra.reset(pixels);
     jpeg_start_decompress(&cinfo);
-    const size_t stride = size_t(cinfo.output_width) * 4;
-    out.bgra.reset(new uint8_t[stride * cinfo.output_height]);
     while (cinfo.output_scanline < cinfo.output_height)
     {
         JSAMPROW rows[8];
         const JDIMENSION first = cinfo.output_scanline;
         const JDIMENSION n = std::min<JDIMENSION>(8, cinfo.output_height - first);
         for (JDIMENSION i = 0; i < n; ++i)
-            rows[i] = out.bgra.get() + (first + i) * stride;
+            rows[i] = pixels + (first + i) * stride;
         jpeg_read_scanlines(&cinfo, rows, n);
     }
     jpeg_finish_decompress(&cinfo);
@@ -177,6 +251,8 @@ bool DecodeJpegStream(std::FILE* file, DecodedImage& out, std::string& error)
     out.height = cinfo.output_height;
     out.opaque = true;
     jpeg_destroy_decompress(&cinfo);
+    if (cmyk)
+        CmykToBgra(pixels, size_t(out.width) * out.height, invertedCmyk);
     if (err.warnings > 0)
         error = err.message;
     return true;
@@ -222,19 +298,19 @@ bool WritePngStream(std::FILE* file, int width, int height, const unsigned char*
 
 } // namespace
 
-bool DecodePngFile(const std::string& path, DecodedImage& out, std::string& error)
+bool DecodePngFile(const std::string& path, DecodedImage& out, std::string& error, uint32_t maxSide)
 {
     FilePtr file = OpenForReading(path, error);
-    return file && DecodePngStream(file.get(), out, error);
+    return file && DecodePngStream(file.get(), out, error, maxSide);
 }
 
-bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& error)
+bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& error, uint32_t maxSide)
 {
     FilePtr file = OpenForReading(path, error);
     if (!file)
         return false;
     std::string warning;
-    if (!DecodeJpegStream(file.get(), out, warning))
+    if (!DecodeJpegStream(file.get(), out, warning, maxSide))
     {
         error = warning;
         return false;
@@ -245,7 +321,7 @@ bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& err
     return true;
 }
 
-bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& error)
+bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& error, uint32_t maxSide)
 {
     unsigned char head[8] = {};
     {
@@ -259,10 +335,20 @@ bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& er
         }
     }
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::memcmp(head, kPng, sizeof kPng) == 0)
-        return DecodePngFile(path, out, error);
-    if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-        return DecodeJpegFile(path, out, error);
+    // The sizes are checked up front, but the libraries allocate too; nothing may escape a load.
+    try
+    {
+        if (std::memcmp(head, kPng, sizeof kPng) == 0)
+            return DecodePngFile(path, out, error, maxSide);
+        if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+            return DecodeJpegFile(path, out, error, maxSide);
+    }
+    catch (const std::bad_alloc&)
+    {
+        out.bgra.reset();
+        error = "out of memory";
+        return false;
+    }
     error = "neither a PNG nor a JPEG image";
     return false;
 }

@@ -14,10 +14,21 @@ struct DecodedImage
     bool opaque = false;             // every alpha is 255, learned during the decode
 };
 
-// Each returns false and sets `error` (one line, no path) when the file is missing or corrupt.
-bool DecodePngFile(const std::string& path, DecodedImage& out, std::string& error);
-bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& error);
+// The most pixels one decoded image may hold, whatever the device accepts: 64 Mpx is 256 MB of
+// B,G,R,A, already far beyond any picture the games ship. A few hundred bytes of header can claim
+// gigabytes, so the size is checked against this before anything is allocated.
+constexpr uint64_t kMaxDecodedPixels = uint64_t(8192) * 8192;
+// The longest side accepted when the caller names no device limit.
+constexpr uint32_t kDefaultMaxSide = 16384;
+
+// Each returns false and sets `error` (one line, no path) when the file is missing or corrupt, or
+// when its header claims a side above `maxSide` or more than kMaxDecodedPixels pixels. None throws.
+bool DecodePngFile(const std::string& path, DecodedImage& out, std::string& error,
+                   uint32_t maxSide = kDefaultMaxSide);
+bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& error,
+                    uint32_t maxSide = kDefaultMaxSide);
 // Chooses the decoder from the file's signature, so a misnamed file still loads.
-bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& error);
+bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& error,
+                     uint32_t maxSide = kDefaultMaxSide);
 
 } // namespace VX40::internal

@@ -39,6 +39,9 @@ enum Primitive : uint8_t
 
 // Blend value meaning "blending disabled": opaque pixels drawn over anything.
 constexpr uint8_t kBlendOff = 0xFF;
+// Added to a blend value when the texture holds colour already scaled by its alpha, as a render
+// target does once translucent pixels have been blended into it.
+constexpr uint8_t kBlendSourcePremultiplied = 0x40;
 
 // What must be equal for two draws to share one GL draw call (clip, viewport and target changes
 // flush the batch where they happen instead).
@@ -99,11 +102,13 @@ in vec2 vTexCoord;
 uniform sampler2D uTexture;
 // 1 for blend modes whose GL factors need the colour already scaled by alpha.
 uniform float uPremultiply;
+// 1 when the texture's colour is already scaled by its own alpha: only the vertex alpha is left.
+uniform float uSourcePremultiplied;
 out vec4 outColor;
 void main()
 {
     vec4 c = texture(uTexture, vTexCoord) * vColor;
-    c.rgb *= mix(1.0, c.a, uPremultiply);
+    c.rgb *= mix(1.0, mix(c.a, vColor.a, uSourcePremultiplied), uPremultiply);
     outColor = c;
 }
 )";
@@ -193,7 +198,7 @@ struct TRenderer::Impl
     GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0;
     GLuint backFramebuffer = 0, backColor = 0;
     GLuint samplers[8] = {}; // bit 0 linear, bit 1 repeat u, bit 2 repeat v
-    GLint toNdcLocation = -1, premultiplyLocation = -1;
+    GLint toNdcLocation = -1, premultiplyLocation = -1, sourcePremultipliedLocation = -1;
 
     // --- what the caller asked for ---
     std::map<str, str> options;
@@ -215,6 +220,7 @@ struct TRenderer::Impl
     // --- GL state as last sent, so redundant calls are skipped ---
     int sentBlend = -1; // -1: unknown
     float sentPremultiply = -1.0f;
+    float sentSourcePremultiplied = -1.0f;
     int sentSampler = -1;
     bool scissorOn = false;
     bool viewportDirty = true, scissorDirty = true;
@@ -282,7 +288,7 @@ void TRenderer::Impl::ApplyBlend(uint8_t blend)
 {
     if (blend == sentBlend)
         return;
-    float premultiply = 0.0f;
+    float premultiply = 0.0f, sourcePremultiplied = 0.0f;
     if (blend == kBlendOff)
     {
         glDisable(GL_BLEND);
@@ -291,28 +297,38 @@ void TRenderer::Impl::ApplyBlend(uint8_t blend)
     {
         if (sentBlend < 0 || sentBlend == kBlendOff)
             glEnable(GL_BLEND);
+        // A premultiplied source reaches the blender already scaled by alpha (the shader only
+        // applies the vertex alpha), so the factors that would scale it again become one.
+        const bool premultipliedSource = (blend & kBlendSourcePremultiplied) != 0;
+        if (premultipliedSource)
+        {
+            premultiply = 1.0f;
+            sourcePremultiplied = 1.0f;
+        }
+        const GLenum srcFactor = premultipliedSource ? GL_ONE : GL_SRC_ALPHA;
         // Every mode has its own alpha function so render targets keep a meaningful coverage:
         // the colour-only modes leave the destination alpha alone, the others accumulate it.
         GLenum rgbEquation = GL_FUNC_ADD;
-        switch (blend)
+        switch (blend & ~kBlendSourcePremultiplied)
         {
         case kBlendMultiply: // dst * (1 - a + src * a)
             premultiply = 1.0f;
             glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             break;
         case kBlendAdditive: // dst + src * a
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(srcFactor, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             break;
         case kBlendSubtractive: // dst - src * a
             rgbEquation = GL_FUNC_REVERSE_SUBTRACT;
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            glBlendFuncSeparate(srcFactor, GL_ONE, GL_ZERO, GL_ONE);
             break;
         case kBlendScreen: // dst + src * a * (1 - dst)
             premultiply = 1.0f;
             glBlendFuncSeparate(GL_ONE_MINUS_DST_COLOR, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             break;
         default: // normal and normal-into-target: alpha = a + dstA * (1 - a)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            // Into a cleared target this stores src * a, i.e. premultiplied colour.
+            glBlendFuncSeparate(srcFactor, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             break;
         }
         glBlendEquationSeparate(rgbEquation, GL_FUNC_ADD);
@@ -322,6 +338,11 @@ void TRenderer::Impl::ApplyBlend(uint8_t blend)
     {
         glUniform1f(premultiplyLocation, premultiply);
         sentPremultiply = premultiply;
+    }
+    if (sourcePremultiplied != sentSourcePremultiplied)
+    {
+        glUniform1f(sourcePremultipliedLocation, sourcePremultiplied);
+        sentSourcePremultiplied = sourcePremultiplied;
     }
 }
 
@@ -429,6 +450,7 @@ bool TRenderer::Impl::CreateGl(int width, int height)
     glUseProgram(program);
     toNdcLocation = glGetUniformLocation(program, "uToNdc");
     premultiplyLocation = glGetUniformLocation(program, "uPremultiply");
+    sourcePremultipliedLocation = glGetUniformLocation(program, "uSourcePremultiplied");
     glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
 
     glGenVertexArrays(1, &vao);
@@ -683,6 +705,8 @@ void TRenderer::DrawVertices(int drawType, const TVertex* vertices, int count)
     if ((key.blend == kBlendNormal || key.blend == kBlendTarget) && (!texture || texture->IsOpaque()) &&
         AllAlpha255(vertices, count))
         key.blend = kBlendOff;
+    else if (texture && texture->GetType() == TTexture::kRenderTarget)
+        key.blend = uint8_t(key.blend | kBlendSourcePremultiplied);
     r.Append(key, texture, vertices, count, perPrimitive, true);
 }
 
@@ -781,6 +805,7 @@ bool RendererContextCreated(int backWidth, int backHeight)
     gl::ContextCreated();
     r.sentBlend = -1;
     r.sentPremultiply = -1.0f;
+    r.sentSourcePremultiplied = -1.0f;
     r.sentSampler = -1;
     r.scissorOn = false;
     glDisable(GL_SCISSOR_TEST);

@@ -162,7 +162,7 @@ std::shared_ptr<TTexture> TTexture::Get(const str& path)
 
     internal::DecodedImage image;
     std::string error;
-    if (!internal::DecodeImageFile(path, image, error))
+    if (!internal::DecodeImageFile(path, image, error, uint32_t(gl::MaxTextureSize())))
     {
         vxWriteDbg("vxcore: could not load texture \"%s\": %s", path.c_str(), error.c_str());
         return {};

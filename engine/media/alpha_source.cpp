@@ -10,13 +10,14 @@ bool EndsWith(const std::string& text, const std::string& end)
 }
 } // namespace
 
-std::unique_ptr<AlphaSource> OpenAlphaSource(const std::string& path, int width, int height)
+std::unique_ptr<AlphaSource> OpenAlphaSource(const std::string& path, const AlphaGeometry& geometry)
 {
+    const int width = geometry.width, height = geometry.height;
     if (width <= 0 || height <= 0)
         return nullptr;
     if (EndsWith(path, ".zalpha"))
     {
-        auto source = std::make_unique<ZAlphaSource>(width, height);
+        auto source = std::make_unique<ZAlphaSource>(geometry);
         if (source->Open(path))
             return source;
     }

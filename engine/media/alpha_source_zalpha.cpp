@@ -1,9 +1,35 @@
 #include "engine/media/alpha_source_zalpha.h"
 
+#include <algorithm>
 #include <zlib.h>
 
-ZAlphaSource::ZAlphaSource(int width, int height)
-    : width_(width), height_(height), alpha_(size_t(width) * size_t(height))
+namespace {
+AlphaGeometry PictureOnly(int width, int height)
+{
+    AlphaGeometry geometry;
+    geometry.width = geometry.frameWidth = width;
+    geometry.height = geometry.frameHeight = height;
+    return geometry;
+}
+
+// A frame that cannot hold the picture at its offset is a broken header: use the picture alone.
+AlphaGeometry Checked(AlphaGeometry g)
+{
+    if (g.frameWidth <= 0 || g.frameHeight <= 0 || g.pictureX < 0 || g.pictureY < 0 ||
+        g.pictureX + g.width > g.frameWidth || g.pictureY + g.height > g.frameHeight)
+        return PictureOnly(g.width, g.height);
+    return g;
+}
+} // namespace
+
+ZAlphaSource::ZAlphaSource(int width, int height) : ZAlphaSource(PictureOnly(width, height))
+{
+}
+
+ZAlphaSource::ZAlphaSource(const AlphaGeometry& geometry)
+    : geometry_(Checked(geometry)),
+      inflated_(size_t(geometry_.frameWidth) * size_t(geometry_.frameHeight)),
+      alpha_(size_t(geometry_.width) * size_t(geometry_.height))
 {
 }
 
@@ -34,7 +60,7 @@ bool ZAlphaSource::Rewind()
 
 size_t ZAlphaSource::MaxRecordSize() const
 {
-    return size_t(compressBound(uLong(alpha_.size()))) + 64;
+    return size_t(compressBound(uLong(inflated_.size()))) + 64;
 }
 
 bool ZAlphaSource::ReadCount(uint32_t& count)
@@ -77,13 +103,23 @@ const uint8_t* ZAlphaSource::Next()
     if (!ReadCount(count))
         return nullptr;
     packed_.resize(count);
-    uLongf size = uLongf(alpha_.size());
-    // A record must fill the frame exactly: a short one or one with bytes to spare is damaged.
+    uLongf size = uLongf(inflated_.size());
+    // A record must fill the frame or the picture exactly: a short one or one with bytes to spare
+    // is damaged. The frame is never smaller than the picture, so its buffer holds either.
     if (std::fread(packed_.data(), 1, count, file_) != count ||
-        uncompress(alpha_.data(), &size, packed_.data(), uLong(count)) != Z_OK || size != alpha_.size())
+        uncompress(inflated_.data(), &size, packed_.data(), uLong(count)) != Z_OK ||
+        (size != inflated_.size() && size != alpha_.size()))
     {
         ended_ = true;
         return nullptr;
     }
-    return alpha_.data();
+    const AlphaGeometry& g = geometry_;
+    if (size == inflated_.size() && inflated_.size() != alpha_.size())
+    {
+        for (int y = 0; y < g.height; ++y)
+            std::copy_n(inflated_.data() + size_t(g.pictureY + y) * size_t(g.frameWidth) + size_t(g.pictureX),
+                        size_t(g.width), alpha_.data() + size_t(y) * size_t(g.width));
+        return alpha_.data();
+    }
+    return inflated_.data(); // picture-sized: already the picture's alpha, rows packed
 }

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr size_t kMaxLine = 1023;
+// Text lines one cue may have; a longer group is garbage without blank lines, not a subtitle.
+constexpr size_t kMaxCueTextLines = 16;
 
 // One line without its line ending; lines longer than kMaxLine keep their start and are flagged,
 // and the rest of such a line is consumed so the lines after it stay in step.
@@ -100,9 +102,14 @@ bool SubtitleTrack::Load(const std::string& path, const std::string& label)
         if (group.empty())
             return;
         Cue cue;
-        if (group.size() == 3 && !groupTooLong && ParseSubtitleTiming(group[1], cue.start, cue.end))
+        if (group.size() >= 3 && group.size() <= 2 + kMaxCueTextLines && !groupTooLong &&
+            ParseSubtitleTiming(group[1], cue.start, cue.end))
         {
+            // Dialogue of two speakers, or one long sentence, spans several rows; the text layout
+            // breaks the line where the file does.
             cue.text = group[2];
+            for (size_t i = 3; i < group.size(); ++i)
+                cue.text += "\n" + group[i];
             cues_.push_back(std::move(cue));
         }
         else if (skipped++ == 0)
@@ -127,7 +134,7 @@ bool SubtitleTrack::Load(const std::string& path, const std::string& label)
             groupLine = lineNumber;
         groupTooLong = groupTooLong || tooLong;
         // A runaway group (garbage without blank lines) is bad anyway; keep only what decides that.
-        if (group.size() < 4)
+        if (group.size() < 3 + kMaxCueTextLines)
             group.push_back(line);
     }
     closeGroup();

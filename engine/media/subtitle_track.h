@@ -21,10 +21,11 @@ public:
         std::string text;
     };
 
-    // Reads the cues of the file; false when it cannot be opened. A cue that is not a number line,
-    // a timing line and one text line closed by a blank line (or the end of the file), whose times
-    // are malformed or which has a line longer than 1023 characters, is skipped; the skipped cues
-    // of a file are reported once. `label` names the track in the debug log (the video's name).
+    // Reads the cues of the file; false when it cannot be opened. A cue is a number line, a timing
+    // line and one to 16 text lines, closed by a blank line (or the end of the file); the text lines
+    // are joined by line feeds. A cue of another shape, with malformed times or with a line longer
+    // than 1023 characters, is skipped; the skipped cues of a file are reported once. `label` names
+    // the track in the debug log (the video's name).
     bool Load(const std::string& path, const std::string& label);
     // Shows the cue whose time has come and hides the one whose time is over.
     void Advance(double t);

@@ -98,6 +98,7 @@ bool TheoraStream::Open(const std::string& path)
 
 bool TheoraStream::ReadHeaders()
 {
+    problem_.clear();
     state_ = std::make_unique<State>();
     State& s = *state_;
     int headers = 0;
@@ -132,6 +133,15 @@ bool TheoraStream::ReadHeaders()
         if (result <= 0)
             return false; // a data packet or garbage before the third header
         ++headers;
+    }
+    const th_info& info = s.info;
+    if (info.frame_width > unsigned(kMaxVideoSide) || info.frame_height > unsigned(kMaxVideoSide) ||
+        static_cast<long long>(info.frame_width) * info.frame_height > kMaxVideoPixels)
+    {
+        problem_ = "its frame of " + std::to_string(info.frame_width) + "x" +
+                   std::to_string(info.frame_height) + " is larger than " + std::to_string(kMaxVideoSide) +
+                   "x" + std::to_string(kMaxVideoSide);
+        return false;
     }
     s.decoder = th_decode_alloc(&s.info, s.setup);
     return s.decoder != nullptr && s.info.pic_width > 0 && s.info.pic_height > 0 &&
@@ -210,6 +220,26 @@ int TheoraStream::Width() const
 int TheoraStream::Height() const
 {
     return state_ ? int(state_->info.pic_height) : 0;
+}
+
+int TheoraStream::FrameWidth() const
+{
+    return state_ ? int(state_->info.frame_width) : 0;
+}
+
+int TheoraStream::FrameHeight() const
+{
+    return state_ ? int(state_->info.frame_height) : 0;
+}
+
+int TheoraStream::PictureX() const
+{
+    return state_ ? int(state_->info.pic_x) : 0;
+}
+
+int TheoraStream::PictureY() const
+{
+    return state_ ? int(state_->info.pic_y) : 0;
 }
 
 int TheoraStream::FpsNumerator() const

@@ -101,7 +101,12 @@ void zK_Video::OnAttach()
     decoder_ = std::make_unique<VideoDecoder>();
     if (!decoder_->Open(path))
     {
-        ReportError("Error: video %s could not decode \"%s\" as Theora in Ogg!", name.c_str(), path.c_str());
+        if (!decoder_->Problem().empty())
+            ReportError("Error: video %s refuses %s!", name.c_str(),
+                        ("\"" + path + "\": " + decoder_->Problem()).c_str());
+        else
+            ReportError("Error: video %s could not decode \"%s\" as Theora in Ogg!", name.c_str(),
+                        path.c_str());
         decoder_.reset();
         return;
     }

@@ -10,7 +10,18 @@ bool VideoDecoder::Open(const std::string& path)
 
 bool VideoDecoder::OpenAlpha(const std::string& path)
 {
-    alpha_ = OpenAlphaSource(path, main_.Width(), main_.Height());
+    AlphaGeometry geometry;
+    geometry.width = main_.Width();
+    geometry.height = main_.Height();
+    geometry.frameWidth = main_.FrameWidth();
+    geometry.frameHeight = main_.FrameHeight();
+    geometry.pictureX = main_.PictureX();
+    geometry.pictureY = main_.PictureY();
+    alpha_ = OpenAlphaSource(path, geometry);
+    // A companion whose first frame cannot be read would end the video before it is shown; it is
+    // refused here instead, and the video plays opaque. Later damage still ends playback there.
+    if (alpha_ && (!alpha_->Next() || !alpha_->Rewind()))
+        alpha_.reset();
     return alpha_ != nullptr;
 }
 

@@ -12,10 +12,11 @@
 class VideoDecoder
 {
 public:
-    // Opens the main stream; false when it cannot be decoded.
+    // Opens the main stream; false when it cannot be decoded (Problem may say why).
     bool Open(const std::string& path);
+    const std::string& Problem() const { return main_.Problem(); }
     // Opens the alpha companion (".zalpha" or ".oggalpha" by its name); false (and opaque playback)
-    // when it cannot be used.
+    // when it cannot be used, its first frame included.
     bool OpenAlpha(const std::string& path);
     bool HasAlpha() const { return alpha_ != nullptr; }
 
