@@ -7,6 +7,7 @@
 #include "engine/render/resource_cache.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/sl_helper.h"
+#include "engine/scene/xml_file.h"
 #include "engine/script/trigger_manager.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void zK_AnimSprite::LoadAnimations()
 
     const std::string path = ResolveFileName(res_, ".xml");
     TiXmlDocument document;
-    if (!document.LoadFile(path))
+    if (!LoadXmlFile(document, path))
     {
         // A file that exists but does not parse is not reported: only a missing one is.
         if (document.ErrorId() == TiXmlBase::TIXML_ERROR_OPENING_FILE)

@@ -8,6 +8,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/sl_helper.h"
+#include "engine/scene/xml_file.h"
 #include "engine/script/trigger_manager.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ void zK_FlashAnim::Load()
     images_.clear();
     frames_.clear();
     TiXmlDocument document;
-    if (!document.LoadFile(ResolveFileName(res_, ".xml")))
+    if (!LoadXmlFile(document, ResolveFileName(res_, ".xml")))
     {
         // A file that exists but does not parse is ignored like one without the root.
         if (document.ErrorId() == TiXmlBase::TIXML_ERROR_OPENING_FILE)

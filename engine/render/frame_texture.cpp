@@ -2,6 +2,7 @@
 
 #include "engine/frame/mediator.h"
 #include "engine/render/resource_cache.h"
+#include "engine/scene/xml_file.h"
 
 #include <tinyxml.h>
 
@@ -30,7 +31,7 @@ bool zK_FrameTexture::Load(const std::string& name)
     name_ = name;
     frames_.clear();
     TiXmlDocument document;
-    if (!document.LoadFile(AtlasPath(name)))
+    if (!LoadXmlFile(document, AtlasPath(name)))
     {
         ReportError("Error: frametexture could not find \"%s\" file!", name.c_str());
         return false;

@@ -1,5 +1,6 @@
 #include "engine/scene/module.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <tinyxml.h>
 
@@ -42,9 +43,18 @@ std::unique_ptr<zK_Object> BuildObject(const TiXmlElement* element)
         return nullptr;
     zK_SLHelper_XML sl(const_cast<TiXmlElement*>(element));
     object->ReadProps(sl);
+    // Sorted once, then appended: the same stable pos_z order as adding them one by one, without
+    // shifting the list for each child that sorts in front of the last.
+    std::vector<std::unique_ptr<zK_Object>> children;
     for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
         if (std::unique_ptr<zK_Object> built = BuildObject(child))
-            AddChild(object.get(), std::move(built));
+            children.push_back(std::move(built));
+    std::stable_sort(children.begin(), children.end(),
+                     [](const std::unique_ptr<zK_Object>& a, const std::unique_ptr<zK_Object>& b) {
+                         return a->posZ < b->posZ;
+                     });
+    for (auto& child : children)
+        AddChild(object.get(), std::move(child));
     return object;
 }
 
@@ -64,7 +74,7 @@ Module LoadModule(const std::string& path)
     TiXmlDocument doc;
     if (!LoadXmlKeepingLines(doc, file))
     {
-        ReportError("Error: module %s could not be loaded - %s", file.c_str(), doc.ErrorDesc());
+        ReportError("Error: module %s could not be loaded - %s", file.c_str(), XmlErrorText(doc, file).c_str());
         return module;
     }
 
@@ -97,9 +107,11 @@ void ApplyModule(Module& module)
     Scene& scene = core.scene();
     if (module.root)
     {
-        zK_Object* root = module.root.get();
-        while (zK_Object* first = ChildAt(root, 0))
-            Attach(scene, scene.Storage(), RemoveChild(root, first, false));
+        // All at once and in document order: taking them one by one from the front would shift the
+        // whole list for every object.
+        for (std::unique_ptr<zK_Object>& object : TakeChildren(module.root.get()))
+            if (!Attach(scene, scene.Storage(), std::move(object)))
+                DestroyObject(std::move(object));
         DestroyObject(std::move(module.root));
     }
     for (auto& trigger : module.triggers)

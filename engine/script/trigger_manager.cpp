@@ -23,8 +23,10 @@ struct TriggerInvocation
     std::string sender;
 };
 
-// Publishes the parameters of an invocation as the global table zk_params.
-void PublishParams(lua_State* L, const TriggerInvocation& call)
+// Builds the parameter table of an invocation, publishes it as the global zk_params and returns
+// a registry reference to it. Each "~" expression is evaluated here, once per call: the table is
+// kept so an outer call gets the same values back after a nested one.
+int PublishParams(lua_State* L, const TriggerInvocation& call)
 {
     const int top = lua_gettop(L);
     lua_newtable(L);
@@ -75,8 +77,12 @@ void PublishParams(lua_State* L, const TriggerInvocation& call)
     }
     lua_pushlstring(L, call.sender.data(), call.sender.size());
     lua_setfield(L, table, "sender");
+    lua_pushvalue(L, table);
     lua_setglobal(L, "zk_params");
+    lua_pushvalue(L, table);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_settop(L, top);
+    return ref;
 }
 } // namespace
 
@@ -84,7 +90,8 @@ struct TriggerManager::Impl
 {
     std::map<std::string, std::shared_ptr<zK_Trigger>> triggers;
     std::vector<TriggerInvocation> queue;
-    std::vector<const TriggerInvocation*> running;
+    // Registry references to the parameter tables of the calls running now, innermost last.
+    std::vector<int> running;
     // Bumped by ClearTriggers, so a pass over the queue stops once its level has been discarded.
     unsigned generation = 0;
 
@@ -130,8 +137,7 @@ void TriggerManager::Impl::Execute(const TriggerInvocation& call)
     if (!HasCore())
         return;
     lua_State* L = GetCore().lua();
-    running.push_back(&call);
-    PublishParams(L, call);
+    running.push_back(PublishParams(L, call));
     if (call.trigger)
         call.trigger->Run();
     else
@@ -143,10 +149,14 @@ void TriggerManager::Impl::Execute(const TriggerInvocation& call)
                         lua_tostring(L, -1));
         lua_settop(L, top);
     }
+    luaL_unref(L, LUA_REGISTRYINDEX, running.back());
     running.pop_back();
-    // After a nested call the outer trigger sees its own parameters again.
+    // After a nested call the outer trigger sees its own parameters again, as they were computed.
     if (!running.empty())
-        PublishParams(L, *running.back());
+    {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, running.back());
+        lua_setglobal(L, "zk_params");
+    }
 }
 
 TriggerManager::TriggerManager() : impl_(std::make_unique<Impl>())

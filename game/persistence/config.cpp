@@ -2,6 +2,7 @@
 
 #include "engine/frame/mediator.h"
 #include "engine/scene/factory.h"
+#include "engine/scene/xml_file.h"
 #include "engine/text/string_table.h"
 
 #include <cstdlib>
@@ -69,8 +70,8 @@ void nG_Config::Load()
         return;
     }
     // A file that does not parse simply has no "config" element.
-    TiXmlDocument document(path);
-    const bool parsed = document.LoadFile();
+    TiXmlDocument document;
+    const bool parsed = LoadXmlFile(document, path);
     const TiXmlElement* config = parsed ? document.FirstChildElement("config") : nullptr;
     if (!config)
         return;

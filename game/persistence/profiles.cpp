@@ -8,6 +8,7 @@ extern "C" {
 #include "engine/frame/mediator.h"
 #include "engine/render/file.h"
 #include "engine/scene/factory.h"
+#include "engine/scene/xml_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -99,61 +100,6 @@ bool WriteUserFile(const std::string& fileName, const std::string& text)
         return false;
     }
     return true;
-}
-
-// The deepest element nesting of an XML text, found without building it. TinyXML parses (and
-// frees) nested elements recursively, so a deep enough damaged file would overflow the stack.
-// The scan takes markup apart as TinyXML does: comments, CDATA, other "<!" and "<?" sections,
-// end tags, and start tags (a letter or '_' after '<') with their quoted attribute values.
-size_t ElementDepth(const std::string& text)
-{
-    const auto skipPast = [&text](size_t from, const char* end) {
-        const size_t found = text.find(end, from);
-        return found == std::string::npos ? found : found + std::strlen(end);
-    };
-    size_t depth = 0, deepest = 0;
-    size_t at = 0;
-    while (at < text.size() && (at = text.find('<', at)) != std::string::npos)
-    {
-        if (text.compare(at, 4, "<!--") == 0)
-        {
-            at = skipPast(at + 4, "-->");
-            continue;
-        }
-        if (text.compare(at, 9, "<![CDATA[") == 0)
-        {
-            at = skipPast(at + 9, "]]>");
-            continue;
-        }
-        const unsigned char next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
-        const bool startTag = next == '_' || next >= 127 || std::isalpha(next);
-        if (!startTag)
-        {
-            if (next == '/' && depth > 0)
-                --depth;
-            at = skipPast(at + 1, ">");
-            continue;
-        }
-        // A start tag ends at the first '>' outside quotes, and "/>" opens nothing.
-        deepest = std::max(deepest, ++depth);
-        size_t end = at + 1;
-        while (end < text.size() && text[end] != '>')
-        {
-            if (text[end] == '"' || text[end] == '\'')
-            {
-                end = text.find(text[end], end + 1);
-                if (end == std::string::npos)
-                    return deepest;
-            }
-            ++end;
-        }
-        if (end >= text.size())
-            break;
-        if (text[end - 1] == '/')
-            --depth;
-        at = end + 1;
-    }
-    return deepest;
 }
 
 // Integral numbers are written as integers and the rest with every digit a double needs, so
@@ -441,7 +387,7 @@ void nG_Profiles::LoadList()
     case ReadResult::kRead:
         break;
     }
-    if (ElementDepth(text) > kMaxElementDepth)
+    if (XmlElementDepth(text) > kMaxElementDepth)
     {
         ReportError(kListDamaged, fileName.c_str(), "its elements are nested too deeply");
         current_ = kListError;
@@ -451,7 +397,7 @@ void nG_Profiles::LoadList()
     document.Parse(text.c_str());
     if (document.Error())
     {
-        ReportError(kListDamaged, fileName.c_str(), document.ErrorDesc());
+        ReportError(kListDamaged, fileName.c_str(), XmlErrorText(document, fileName).c_str());
         current_ = kListError;
         return;
     }
@@ -646,7 +592,7 @@ std::string nG_Profiles::ToSavedGame() const
 
 bool nG_Profiles::FromSavedGame(const std::string& text)
 {
-    if (!ChecksumMatches(text) || ElementDepth(text) > kMaxElementDepth)
+    if (!ChecksumMatches(text) || XmlElementDepth(text) > kMaxElementDepth)
     {
         ReportError(kLoadError);
         return false;

@@ -1,11 +1,14 @@
 #include "game/persistence/settings.h"
 
+#include "engine/frame/mediator.h"
 #include "engine/media/sound_hub.h"
 #include "engine/render/file.h"
 #include "engine/scene/factory.h"
+#include "engine/scene/xml_file.h"
 #include "game/persistence/config.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <tinyxml.h>
@@ -39,10 +42,31 @@ void ReadInt(const TiXmlElement* element, const char* name, int& out)
         out = std::atoi(value);
 }
 
-void ReadFloat(const TiXmlElement* element, const char* name, float& out)
+// Gamma outside this range makes the screen overlay hide the picture (0 draws it fully black).
+constexpr float kMinGamma = 0.5f;
+constexpr float kMaxGamma = 2.0f;
+
+// Reads a number that must lie within min … max. Anything else (empty, text, NaN, out of range)
+// keeps the current value, the default, and is reported: one damaged value must not survive into
+// the next save, and must not be able to black out or mute the game for good.
+void ReadFloatIn(const TiXmlElement* element, const char* name, float min, float max, float& out)
 {
-    if (const char* value = element->Attribute(name))
-        out = float(std::atof(value));
+    const char* value = element->Attribute(name);
+    if (!value)
+        return;
+    char* end = nullptr;
+    const float number = std::strtof(value, &end);
+    while (end && *end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (end == value || *end != '\0' || !(number >= min && number <= max))
+    {
+        char detail[160];
+        std::snprintf(detail, sizeof detail, "%s=\"%.40s\" is not a number from %g to %g, %g is used", name,
+                      value, double(min), double(max), double(out));
+        ReportError("Error: settings %s - %s", SettingsFileName().c_str(), detail);
+        return;
+    }
+    out = number;
 }
 } // namespace
 
@@ -79,7 +103,7 @@ void nG_Settings::Load()
     file->Close();
 
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    ParseXmlText(document, text, SettingsFileName());
     const TiXmlElement* element = document.Error() ? nullptr : document.FirstChildElement();
     if (!element)
         return;
@@ -87,11 +111,11 @@ void nG_Settings::Load()
     ReadFlag(element, "fullscreen", fullscreen);
     ReadFlag(element, "widescreen", widescreen);
     ReadFlag(element, "syscursor", syscursor);
-    ReadFloat(element, "sfx_volume", sfx_volume);
-    ReadFloat(element, "env_volume", env_volume);
-    ReadFloat(element, "soundtrack_volume", soundtrack_volume);
-    ReadFloat(element, "voice_volume", voice_volume);
-    ReadFloat(element, "gamma", gamma);
+    ReadFloatIn(element, "sfx_volume", 0.0f, 1.0f, sfx_volume);
+    ReadFloatIn(element, "env_volume", 0.0f, 1.0f, env_volume);
+    ReadFloatIn(element, "soundtrack_volume", 0.0f, 1.0f, soundtrack_volume);
+    ReadFloatIn(element, "voice_volume", 0.0f, 1.0f, voice_volume);
+    ReadFloatIn(element, "gamma", kMinGamma, kMaxGamma, gamma);
 }
 
 std::string nG_Settings::ToXml() const

@@ -1,6 +1,7 @@
 #include "game/screens/guide_file.h"
 
 #include "engine/frame/mediator.h"
+#include "engine/scene/xml_file.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -181,7 +182,7 @@ GuideBook ReadGuideFile(const std::string& path)
     const Reporter report(path, content);
 
     TiXmlDocument document;
-    document.Parse(content.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    ParseXmlText(document, content, path, false, TIXML_ENCODING_UTF8);
     if (document.Error())
     {
         report(document.ErrorRow(),

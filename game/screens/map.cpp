@@ -7,6 +7,7 @@
 #include "engine/scene/factory.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/scene/xml_file.h"
 #include "engine/script/trigger_manager.h"
 #include "game/flow/messages.h"
 #include "game/interface/interf_button.h"
@@ -340,7 +341,7 @@ nG_MapScreen::~nG_MapScreen()
 void nG_MapScreen::Load(const std::string& path)
 {
     TiXmlDocument document;
-    if (!document.LoadFile(path.c_str()))
+    if (!LoadXmlFile(document, path))
     {
         if (document.ErrorId() == TiXmlBase::TIXML_ERROR_OPENING_FILE)
         {
