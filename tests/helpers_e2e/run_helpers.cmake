@@ -4,21 +4,11 @@ fresh_work_folder(shots)
 
 file(COPY ${DATA}/study DESTINATION ${WORK})
 set(assets ${WORK}/study/assets)
-foreach(shared interface fonts levels cursors)
-    file(COPY ${DEMO}/${shared} DESTINATION ${assets})
-endforeach()
+copy_interface_pack(${DEMO} ${assets})
 run_checked(${CONVERT} -size 1024x768 xc:rgb\(40,50,60\) ${assets}/study.png)
 foreach(colour red yellow blue white)
     run_checked(${CONVERT} -size 40x40 xc:${colour} ${assets}/${colour}.png)
 endforeach()
-
-function(expect_order text first second)
-    string(FIND "${text}" "${first}" a)
-    string(FIND "${text}" "${second}" b)
-    if(a EQUAL -1 OR b EQUAL -1 OR NOT a LESS b)
-        message(FATAL_ERROR "expected '${first}' before '${second}' in:\n${text}")
-    endif()
-endfunction()
 
 # 60: the hint. 120-180: the four objects; the reward dialog shows the medal; 270: its OK button.
 # 5.5 s: a minigame with a charged skip, pressed at 420. 7.5 s and 9.5 s: dialogs, each closed by a press.
