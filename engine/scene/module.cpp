@@ -31,6 +31,14 @@ const char* TextOf(const TiXmlElement* element)
     const TiXmlNode* first = element ? element->FirstChild() : nullptr;
     return first && first->Value() ? first->Value() : "";
 }
+
+// The file line on which an element's text starts (line breaks are kept in code, so Lua's lines
+// follow the file's from there); 0 without text.
+int TextLine(const TiXmlElement* element)
+{
+    const TiXmlNode* first = element ? element->FirstChild() : nullptr;
+    return first ? first->Row() : 0;
+}
 } // namespace
 
 std::unique_ptr<zK_Object> BuildObject(const TiXmlElement* element)
@@ -93,11 +101,18 @@ Module LoadModule(const std::string& path)
              trig = trig->NextSiblingElement("trig"))
         {
             const char* name = trig->Attribute("name");
-            module.triggers.push_back(
-                std::make_unique<zK_Trigger>(name ? name : "", TextOf(trig->FirstChildElement("code"))));
+            const TiXmlElement* code = trig->FirstChildElement("code");
+            auto trigger = std::make_unique<zK_Trigger>(name ? name : "", TextOf(code));
+            trigger->file = file;
+            trigger->line = TextLine(code);
+            module.triggers.push_back(std::move(trigger));
         }
     if (const TiXmlElement* code = sections->FirstChildElement("code"))
+    {
         module.code = TextOf(code);
+        module.codeLine = TextLine(code);
+    }
+    module.file = file;
     return module;
 }
 
@@ -120,8 +135,9 @@ void ApplyModule(Module& module)
 
     lua_State* L = core.lua();
     const int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, module.code.data(), module.code.size(), module.path.c_str()) != 0 ||
-        lua_pcall(L, 0, 0, 0) != 0)
+    const std::string chunk = module.codeLine > 0 ? LuaChunkAtLine(module.code, module.codeLine) : module.code;
+    const std::string chunkName = module.codeLine > 0 ? LuaChunkName(module.file) : module.path;
+    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
         ReportError("Error: module %s code - lua error: %s", module.path.c_str(), lua_tostring(L, -1));
     lua_settop(L, top);
 }

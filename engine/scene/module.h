@@ -16,6 +16,8 @@ struct Module
     std::unique_ptr<zK_Object> root;
     std::vector<std::unique_ptr<zK_Trigger>> triggers;
     std::string code;
+    std::string file; // the resolved file, for Lua's messages
+    int codeLine = 0;  // the file line the code starts on; 0 when unknown
 };
 
 // Builds an object and its subtree from an element; null for an unregistered kind (subtree skipped).

@@ -7,6 +7,7 @@ extern "C" {
 
 #include "engine/frame/engine_core.h"
 #include "engine/frame/mediator.h"
+#include "engine/scene/xml_file.h"
 
 void zK_Trigger::Run()
 {
@@ -14,7 +15,11 @@ void zK_Trigger::Run()
         return;
     lua_State* L = GetCore().lua();
     const int top = lua_gettop(L);
-    if (luaL_loadbuffer(L, code.data(), code.size(), name.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    if (line > 0 && chunk_.empty())
+        chunk_ = LuaChunkAtLine(code, line);
+    const std::string& text = line > 0 ? chunk_ : code;
+    const std::string chunkName = line > 0 ? LuaChunkName(file) : name;
+    if (luaL_loadbuffer(L, text.data(), text.size(), chunkName.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
         ReportError("Error: trigger %s try to execute - lua error: %s", name.c_str(), lua_tostring(L, -1));
     lua_settop(L, top);
 }

@@ -13,4 +13,11 @@ public:
 
     std::string name;
     std::string code;
+    // Where the code stands in its data file, so that Lua's messages name the file and its line;
+    // a line of 0 names the trigger instead.
+    std::string file;
+    int line = 0;
+
+private:
+    std::string chunk_; // the code padded to its file line, made on the first run
 };

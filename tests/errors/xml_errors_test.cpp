@@ -1,5 +1,8 @@
 #include "engine/scene/module.h"
+#include "engine/frame/engine_core.h"
 #include "engine/script/trigger.h"
+#include "engine/script/trigger_manager.h"
+#include "engine/scene/factory.h"
 #include "engine/scene/xml_file.h"
 #include "game/persistence/config.h"
 #include "game/persistence/settings.h"
@@ -75,4 +78,26 @@ TEST_F(XmlErrors, DeepSettingsFileKeepsDefaults)
     unsetenv("ZEKRON_USER_DIR");
     EXPECT_FLOAT_EQ(settings.gamma, 1.0f);
     EXPECT_TRUE(Reported("settings.xml"));
+}
+
+// Lua's messages for module code and trigger code name the module file and the file's own line.
+TEST_F(XmlErrors, LuaErrorsNameTheModuleFileAndLine)
+{
+    const std::string path = Write("lua.xml", "<module>\n"
+                                              "  <code>\n"
+                                              "    local fine = 1\n"
+                                              "    broken(\n"
+                                              "  </code>\n"
+                                              "  <trigs>\n"
+                                              "    <trig name=\"t\"><code>\n"
+                                              "      local a = 1\n"
+                                              "      undefined_function()\n"
+                                              "    </code></trig>\n"
+                                              "  </trigs>\n"
+                                              "</module>\n");
+    ModLoad(path.substr(0, path.size() - 4));
+    EXPECT_TRUE(Reported(path + ":5:")) << (errors.texts.empty() ? "" : errors.texts.back());
+    errors.texts.clear();
+    GetCore().triggers().RunCall("", "t");
+    EXPECT_TRUE(Reported(path + ":9:")) << (errors.texts.empty() ? "" : errors.texts.back());
 }
