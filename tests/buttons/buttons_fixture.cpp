@@ -143,15 +143,7 @@ void ButtonsTest::Run(float seconds)
 
 void ButtonsTest::Press(float x, float y)
 {
-    EngineEvent press;
-    press.type = EngineEvent::MouseDown;
-    press.key = EngineEvent::kMouseKey;
-    press.x = x;
-    press.y = y;
-    GetCore().scene().RouteInput(press);
-    EngineEvent release = press;
-    release.type = EngineEvent::MouseUp;
-    GetCore().scene().RouteInput(release);
+    zk_test::PressAt(x, y);
 }
 
 std::string ButtonsTest::TakeCalls()

@@ -135,25 +135,12 @@ std::string DialogsTest::TakeCalls()
 
 void DialogsTest::Press(float x, float y)
 {
-    EngineEvent press;
-    press.type = EngineEvent::MouseDown;
-    press.key = EngineEvent::kMouseKey;
-    press.x = x;
-    press.y = y;
-    GetCore().scene().RouteInput(press);
-    EngineEvent release = press;
-    release.type = EngineEvent::MouseUp;
-    GetCore().scene().RouteInput(release);
+    zk_test::PressAt(x, y);
 }
 
 void DialogsTest::Move(float x, float y)
 {
-    EngineEvent move;
-    move.type = EngineEvent::MouseMove;
-    move.key = EngineEvent::kMouseKey;
-    move.x = x;
-    move.y = y;
-    GetCore().scene().RouteInput(move);
+    zk_test::RoutePointer(EngineEvent::MouseMove, x, y);
 }
 
 zK_Object* DialogsTest::Find(const std::string& name)

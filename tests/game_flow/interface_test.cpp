@@ -21,12 +21,7 @@ nG_Interface& Panel()
 
 void Move(float x, float y)
 {
-    EngineEvent move;
-    move.type = EngineEvent::MouseMove;
-    move.key = EngineEvent::kMouseKey;
-    move.x = x;
-    move.y = y;
-    GetCore().scene().RouteInput(move);
+    zk_test::RoutePointer(EngineEvent::MouseMove, x, y);
 }
 
 // Records click, enter and leave messages with the button that sent them.

@@ -128,15 +128,7 @@ void GuideTest::Run(float seconds)
 
 void GuideTest::Press(float x, float y)
 {
-    EngineEvent press;
-    press.type = EngineEvent::MouseDown;
-    press.key = EngineEvent::kMouseKey;
-    press.x = x;
-    press.y = y;
-    GetCore().scene().RouteInput(press);
-    EngineEvent release = press;
-    release.type = EngineEvent::MouseUp;
-    GetCore().scene().RouteInput(release);
+    zk_test::PressAt(x, y);
 }
 
 void GuideTest::Send(int id, void* data)

@@ -173,15 +173,7 @@ std::string HintSkipTest::TakeCalls()
 
 void HintSkipTest::Press(float x, float y)
 {
-    EngineEvent press;
-    press.type = EngineEvent::MouseDown;
-    press.key = EngineEvent::kMouseKey;
-    press.x = x;
-    press.y = y;
-    GetCore().scene().RouteInput(press);
-    EngineEvent release = press;
-    release.type = EngineEvent::MouseUp;
-    GetCore().scene().RouteInput(release);
+    zk_test::PressAt(x, y);
 }
 
 void HintSkipTest::PressButton(const nG_ChargeButton& owner)

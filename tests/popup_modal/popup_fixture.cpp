@@ -140,25 +140,12 @@ std::string PopupTest::TakeCalls()
 
 void PopupTest::Press(float x, float y)
 {
-    EngineEvent press;
-    press.type = EngineEvent::MouseDown;
-    press.key = EngineEvent::kMouseKey;
-    press.x = x;
-    press.y = y;
-    GetCore().scene().RouteInput(press);
-    EngineEvent release = press;
-    release.type = EngineEvent::MouseUp;
-    GetCore().scene().RouteInput(release);
+    zk_test::PressAt(x, y);
 }
 
 void PopupTest::Move(float x, float y)
 {
-    EngineEvent move;
-    move.type = EngineEvent::MouseMove;
-    move.key = EngineEvent::kMouseKey;
-    move.x = x;
-    move.y = y;
-    GetCore().scene().RouteInput(move);
+    zk_test::RoutePointer(EngineEvent::MouseMove, x, y);
 }
 
 zK_Object* PopupTest::Find(const std::string& name)

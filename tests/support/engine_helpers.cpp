@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include "engine/frame/engine_core.h"
+#include "engine/scene/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,22 @@ UpdateTime Step(float seconds)
     UpdateTime time;
     time.elapsed = time.rawElapsed = seconds;
     return time;
+}
+
+void RoutePointer(int type, float x, float y)
+{
+    EngineEvent event;
+    event.type = type;
+    event.key = EngineEvent::kMouseKey;
+    event.x = x;
+    event.y = y;
+    GetCore().scene().RouteInput(event);
+}
+
+void PressAt(float x, float y)
+{
+    RoutePointer(EngineEvent::MouseDown, x, y);
+    RoutePointer(EngineEvent::MouseUp, x, y);
 }
 
 } // namespace zk_test

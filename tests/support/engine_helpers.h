@@ -16,4 +16,9 @@ double LuaNumber(const std::string& expression);
 // An update of `seconds`, game and real time alike.
 UpdateTime Step(float seconds);
 
+// Routes a pointer event of the type at (x, y) into the core's scene, as the frame loop does.
+void RoutePointer(int type, float x, float y);
+// A press and its release at (x, y).
+void PressAt(float x, float y);
+
 } // namespace zk_test
