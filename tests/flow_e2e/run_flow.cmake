@@ -86,6 +86,11 @@ elseif(CASE STREQUAL "WideDesktopCentresTheContent")
 
 elseif(CASE STREQUAL "DemoGamePlaysThrough")
     file(COPY ${DATA}/../../../games/demo DESTINATION ${WORK})
+    # Straight into the game level, past the menu: the level makes its own player when none exists.
+    file(READ ${WORK}/demo/assets/config.xml config)
+    string(REGEX REPLACE "<start_point [^>]*>" "<start_point module=\"assets/modules/start\" trigger=\"demo_start\"/>"
+        config "${config}")
+    file(WRITE ${WORK}/demo/assets/config.xml "${config}")
     # Walk to the library and back, open the desk, read the letter, close the desk by a click beside it.
     file(WRITE ${WORK}/demo.events
         "40 mousedown 930 560\n41 mouseup 930 560\n120 mousedown 94 560\n121 mouseup 94 560\n"

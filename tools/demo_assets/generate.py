@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates the pictures of games/demo, then the interface asset pack into the same folder.
+"""Generates the pictures of games/demo (rooms and menu), then the interface asset pack into the same folder.
 
     tools/demo_assets/generate.py [--out DIR]
 
@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "interface_assets"))
 import generate as interface_pack  # noqa: E402
+import menu as menu_pictures  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"
 run, png = interface_pack.run, interface_pack.png
@@ -88,6 +89,7 @@ def generate(out):
     arrow(os.path.join(images, "arrow_right.png"), False)
     arrow(os.path.join(images, "arrow_left.png"), True)
     letter(os.path.join(images, "letter.png"))
+    menu_pictures.generate(out)
     interface_pack.generate(out)
 
 
