@@ -177,6 +177,10 @@ bool Zekron_Vx4::SetDisplayMode(int width, int height, bool fullscreen)
     width_ = float(gotWidth);
     height_ = float(gotHeight);
     fullscreen_ = gotFullscreen;
+    // A mode change while running (wide screen switched on) must widen the viewport and the clip too,
+    // or only the old size of the back buffer is ever drawn.
+    if (renderer_)
+        renderer_->Init(width_, height_);
     return exact;
 }
 

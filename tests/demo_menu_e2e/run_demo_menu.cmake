@@ -150,6 +150,19 @@ elseif(CASE STREQUAL "SettingsPanelSavesTheSettings")
     expect_pixel(${shots}/reopened.png 470 372 255 242 169 16)
     expect_pixel(${shots}/reopened.png 470 284 94 73 57 16)
 
+elseif(CASE STREQUAL "WideScreenSwitchedOnFillsTheWideWindow")
+    # On a wide desktop the window grows from 1024 to 1366 columns when wide screen is switched on; the
+    # menu's picture then fills it, the columns beyond 1024 included.
+    set(events "")
+    click(events 5 "${main_settings}")
+    click(events 10 "290 284")
+    string(APPEND events "30 quit\n")
+    play(wide "${events}" --desktop 1920x1080 --screenshot 20:${shots}/wide.png)
+    expect_in("${log}" "menu: setting widescreen true")
+    expect_pixel(${shots}/wide.png 1300 300 32 33 61 12)
+    read_user(settings.xml saved)
+    expect_in("${saved}" "widescreen=\"1\"")
+
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()
