@@ -1,6 +1,7 @@
 // Entry point: the platform starts, the game's pre-start configuration runs, and the platform's
 // loop drives the engine through five callbacks until the player quits.
 #include "engine/frame/zekron.h"
+#include "game/check/author_tools.h"
 #include "game/flow/game_main.h"
 #include "vxcore/platform.h"
 
@@ -36,6 +37,10 @@ void OnShutdown()
 
 int main(int argc, char** argv)
 {
+    // The authors' tools read data and print; they never open a window.
+    int toolExit = 0;
+    if (RunAuthorTool(argc, argv, toolExit))
+        return toolExit;
     if (!vxVXInit(argc, argv))
         return 2;
     GamePreStart();

@@ -37,6 +37,15 @@ std::unique_ptr<zK_Object> CreateObject(const std::string& kind, const std::stri
     return object;
 }
 
+std::vector<std::string> RegisteredKinds()
+{
+    std::vector<std::string> names;
+    for (const auto& [kind, create] : Kinds())
+        if (create)
+            names.push_back(kind);
+    return names;
+}
+
 void RegisterEngineKinds()
 {
     RegisterKind("obj", [] { return std::make_unique<zK_Object>(); });

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class zK_Object;
 
@@ -13,6 +14,8 @@ using zK_CreateFn = std::function<std::unique_ptr<zK_Object>()>;
 void RegisterKind(const std::string& kind, zK_CreateFn create);
 // A new detached object named name; null when the kind is not registered.
 std::unique_ptr<zK_Object> CreateObject(const std::string& kind, const std::string& name);
+// Every registered kind name, sorted.
+std::vector<std::string> RegisteredKinds();
 // Registers the engine's own kinds ("obj", ...).
 void RegisterEngineKinds();
 
