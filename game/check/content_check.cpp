@@ -318,10 +318,11 @@ void nG_ContentCheck::CollectTriggers()
                 continue;
             }
             auto [found, added] = triggers_.emplace(name, at);
-            if (!added)
+            // Modules of different levels may well share a name: each level starts without triggers.
+            if (!added && found->second.file == file)
                 Report(at, false,
                        "trigger " + Quote(name) + " is also defined at " + found->second.file + ":" +
-                           std::to_string(found->second.line) + "; the module loaded first keeps its own");
+                           std::to_string(found->second.line) + "; the first definition is kept");
         }
     }
 }
