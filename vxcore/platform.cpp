@@ -145,7 +145,7 @@ bool ParseCount(const str& text, long& value)
 // Reads the command line into `options`; returns "" or the problem, naming the option.
 str ParseOptions(int argc, char** argv, THarnessOptions& options)
 {
-    static const std::set<str> kFlags = {"--headless", "--sound", "--fixed-step"};
+    static const std::set<str> kFlags = {"--headless", "--sound", "--fixed-step", "--dev"};
     static const std::set<str> kValued = {"--data",     "--frames", "--events", "--screenshot",
                                           "--user-dir", "--log",    "--desktop"};
     for (int i = 1; i < argc; ++i)
@@ -168,6 +168,8 @@ str ParseOptions(int argc, char** argv, THarnessOptions& options)
                 options.headless = true;
             else if (name == "--sound")
                 options.sound = true;
+            else if (name == "--dev")
+                options.dev = true;
             else
                 options.fixedStep = true;
             continue;

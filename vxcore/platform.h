@@ -50,6 +50,7 @@ struct THarnessOptions
     bool headless = false;
     bool sound = false;  // with --headless: still open a sound device
     bool fixedStep = false;
+    bool dev = false;  // developer console: reported errors on screen, a Lua console on F12
     long frames = -1;  // quit after this many frames; -1 runs until quit
     str eventsFile;
     std::vector<std::pair<long, str>> screenshots;  // frame number, PNG path

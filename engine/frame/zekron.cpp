@@ -1,5 +1,6 @@
 #include "engine/frame/zekron.h"
 
+#include "engine/frame/dev_console.h"
 #include "engine/frame/engine_core.h"
 #include "engine/frame/engine_types.h"
 #include "engine/frame/frame_stats.h"
@@ -43,6 +44,10 @@ void SendToHook(EventHook hook, int type, int key, int character, float x, float
     event.character = character;
     event.x = x;
     event.y = y;
+    // The developer console, when open, takes the input the game would otherwise get.
+    if (zK_DevConsole* console = GetDevConsole())
+        if (console->HandleEvent(event))
+            return;
     hook(event);
 }
 } // namespace
@@ -93,12 +98,15 @@ Zekron_Vx4::Zekron_Vx4()
     g_engine = this;
     g_ticked = false;
     RestartClock();
+    if (vxOptions().dev)
+        EnableDevConsole();
 }
 
 Zekron_Vx4::~Zekron_Vx4()
 {
     if (g_engine == this)
         g_engine = nullptr;
+    DestroyDevConsole();
 }
 
 bool Zekron_Vx4::Init(int x, int y, int width, int height, bool fullscreen, const std::string& title)
@@ -146,6 +154,7 @@ void Zekron_Vx4::Shutdown()
         hub->Clear();
     DestroySoundHub();
     DestroyCore();
+    DestroyDevConsole();
     DestroyResourceCache();
     if (renderer_)
     {
@@ -215,6 +224,8 @@ void Zekron_Vx4::Tick()
     time.rawElapsed = lastFrameTime_;
     if (updateHook_)
         updateHook_(time);
+    if (zK_DevConsole* console = GetDevConsole())
+        console->Update(time.elapsed);
 
     if (zK_SoundHub* hub = CreateSoundHubIfMissing())
         hub->Update(time.elapsed);
@@ -273,6 +284,8 @@ void Zekron_Vx4::Draw()
 
     if (drawHook_)
         drawHook_(*renderer_);
+    if (zK_DevConsole* console = GetDevConsole())
+        console->Draw(*renderer_);
     if (zK_Cursor* cursor = GetCursor())
         cursor->Draw(*renderer_);
     renderer_->EndFrame();

@@ -1,5 +1,6 @@
 #include "game/flow/game_main.h"
 
+#include "engine/frame/dev_console.h"
 #include "engine/frame/display_mode.h"
 #include "engine/frame/engine_core.h"
 #include "engine/frame/engine_types.h"
@@ -127,6 +128,8 @@ bool GameStartup()
     g_engine = std::make_unique<Zekron_Vx4>();
     CreateStringTable();
     g_config->Load();
+    if (g_config->developerConsole)
+        EnableDevConsole();
     g_settings = std::make_unique<nG_Settings>(*g_config);
     g_settings->Load();
     RegisterGameKinds();

@@ -94,6 +94,8 @@ void nG_Config::Load()
     }
     if (const TiXmlElement* publisher = config->FirstChildElement("publisher_settings"))
         ReadString(publisher, "url", url);
+    if (const TiXmlElement* developer = config->FirstChildElement("developer"))
+        ReadFlagExactlyOne(developer, "console", developerConsole);
 
     StringTable* strings = GetStringTable();
     if (!strings)

@@ -29,6 +29,9 @@ public:
     float soundtrack_volume = 1.0f;
     float voice_volume = 1.0f;
     float gamma = 1.0f; // not in the file
+    // <developer console="1"/>: reported errors on screen and the Lua console on F12, as --dev
+    // gives them. A game ships with it off (absent or any other value).
+    bool developerConsole = false;
 };
 
 // The configuration, or null outside its lifetime.
