@@ -12,13 +12,9 @@
 #include "engine/scene/factory.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/script/sandbox.h"
 #include "engine/script/trigger_manager.h"
 #include "vxcore/platform.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,37 +45,13 @@ const char* const kAtlas = "<frametexture>"
                            "<frame left='2' top='2' widht='6' height='6' x='3' y='3' texture='page.png'/>"
                            "</frametexture>";
 
-constexpr long long kLuaMemoryBudget = 64LL << 20;
-constexpr int kLuaHookStep = 10000;
-constexpr long long kLuaInstructionBudget = 10000000;
+// Per call into Lua: enough for any sane script in the data, small enough that an input whose
+// script loops or hoards costs milliseconds.
+constexpr long long kLuaInstructionBudget = 1000000;
+constexpr size_t kLuaMemoryBudget = size_t(64) << 20;
+constexpr size_t kParticleLuaMemoryBudget = size_t(16) << 20;
 
-long long g_luaBytes = 0;
-long long g_luaInstructions = 0;
 std::unique_ptr<zK_Mediator> g_mediator;
-
-void* BudgetAlloc(void*, void* block, size_t oldSize, size_t newSize)
-{
-    if (newSize == 0)
-    {
-        g_luaBytes -= (long long)(block ? oldSize : 0);
-        std::free(block);
-        return nullptr;
-    }
-    const long long grows = (long long)newSize - (long long)(block ? oldSize : 0);
-    if (grows > 0 && g_luaBytes + grows > kLuaMemoryBudget)
-        return nullptr; // Lua raises its memory error
-    void* moved = std::realloc(block, newSize);
-    if (moved)
-        g_luaBytes += grows;
-    return moved;
-}
-
-void BudgetHook(lua_State* L, lua_Debug*)
-{
-    g_luaInstructions += kLuaHookStep;
-    if (g_luaInstructions > kLuaInstructionBudget)
-        luaL_error(L, "instruction budget spent");
-}
 
 // Draws nothing but reads every vertex it is handed, so a list longer than its storage shows.
 class TouchingRender : public zK_Render
@@ -179,14 +151,13 @@ std::string AsText(const uint8_t* data, size_t size)
 
 void StartCore()
 {
-    lua_State* L = GetCore().lua();
-    g_luaBytes = 0;
-    g_luaInstructions = 0;
-    lua_setallocf(L, BudgetAlloc, nullptr);
-    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kLuaHookStep);
-    // Scripts in mutated data must not leave the process or touch the machine's files.
-    luaL_dostring(L, "os.exit = nil os.execute = nil os.remove = nil os.rename = nil os.tmpname = nil "
-                     "io = nil package.loadlib = nil");
+    // The engine's own sandbox keeps scripts in mutated data off the machine's files and programs.
+    ScriptLimits limits;
+    limits.instructions = kLuaInstructionBudget;
+    limits.memory = kLuaMemoryBudget;
+    limits.particleMemory = kParticleLuaMemoryBudget;
+    SetScriptLimits(limits);
+    GetCore();
 }
 
 void EndCore()

@@ -22,8 +22,9 @@ void Init(int* argc, char*** argv);
 void WriteInput(const std::string& path, const uint8_t* data, size_t size);
 std::string AsText(const uint8_t* data, size_t size);
 
-// Makes the engine core and holds its Lua to 64 MB and ten million instructions per input, so a
-// script in the data that loops or hoards fails inside Lua instead of stalling the run.
+// Makes the engine core with its Lua held to 64 MB (particle effects 16 MB) and a million
+// instructions per call, so a script in the data that loops or hoards fails inside Lua instead of
+// stalling the run.
 void StartCore();
 // Destroys the core (and with it the scene and every object in it).
 void EndCore();

@@ -1,14 +1,9 @@
 #include "engine/frame/engine_core.h"
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-#include <lualib.h>
-}
-
 #include "engine/frame/timers.h"
 #include "engine/scene/scene.h"
 #include "engine/script/engine_api.h"
+#include "engine/script/sandbox.h"
 #include "engine/script/trigger_manager.h"
 
 namespace
@@ -21,8 +16,7 @@ EngineCore::EngineCore()
     scene_ = std::make_unique<Scene>();
     triggers_ = std::make_unique<TriggerManager>();
     timers_ = std::make_unique<TimerManager>();
-    lua_ = luaL_newstate();
-    luaL_openlibs(lua_);
+    lua_ = NewScriptState(GetScriptLimits().memory);
 }
 
 EngineCore::~EngineCore()
@@ -30,8 +24,7 @@ EngineCore::~EngineCore()
     scene_.reset();
     triggers_.reset();
     timers_.reset();
-    if (lua_)
-        lua_close(lua_);
+    CloseScriptState(lua_);
     lua_ = nullptr;
 }
 

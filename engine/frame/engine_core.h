@@ -30,7 +30,7 @@ private:
 };
 
 // The single core, created on the first call: scene (both roots, origin activated), trigger
-// manager, timer manager, Lua state with the standard libraries and the engine script API.
+// manager, timer manager, sandboxed Lua state (see sandbox.h) and the engine script API.
 EngineCore& GetCore();
 // True while a core exists (GetCore would not create one).
 bool HasCore();

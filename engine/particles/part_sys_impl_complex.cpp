@@ -3,7 +3,6 @@
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
-#include <lualib.h>
 }
 
 #include "engine/frame/mediator.h"
@@ -13,6 +12,7 @@ extern "C" {
 #include "engine/render/vertex_list.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/xml_file.h"
+#include "engine/script/sandbox.h"
 
 #include <cmath>
 #include <cstdio>
@@ -227,10 +227,9 @@ void zK_PartSysImpl_Complex::Stop(bool clear)
 
 void zK_PartSysImpl_Complex::OpenLua()
 {
-    lua_ = luaL_newstate();
+    lua_ = NewScriptState(GetScriptLimits().particleMemory);
     if (!lua_)
         return;
-    luaL_openlibs(lua_);
     static const char* const kPropertyNames[] = {"zk_pos_x",   "zk_pos_y",  "zk_pos_z", "zk_scale_x",
                                                  "zk_scale_y", "zk_angle",  "zk_alpha", "zk_color_r",
                                                  "zk_color_g", "zk_color_b"};
@@ -246,8 +245,7 @@ void zK_PartSysImpl_Complex::OpenLua()
 
 void zK_PartSysImpl_Complex::CloseLua()
 {
-    if (lua_)
-        lua_close(lua_);
+    CloseScriptState(lua_);
     lua_ = nullptr;
     // Compiled chunks belonged to the closed state.
     auto forget = [](Snippet& s) {
@@ -268,19 +266,29 @@ void zK_PartSysImpl_Complex::Run(Snippet& snippet)
 {
     if (!lua_ || snippet.source.empty())
         return;
+    // Errors of the snippet's own making are left alone; a refused chunk and a script stopped by
+    // its bounds are reported, since nothing else would tell the author why the effect froze.
+    const std::string name = res_.empty() ? "particles" : res_;
     if (!snippet.compiled)
     {
         snippet.compiled = true;
-        if (luaL_loadbuffer(lua_, snippet.source.data(), snippet.source.size(), "particles") == 0)
+        const int status = LoadScriptChunk(lua_, snippet.source, name.c_str());
+        if (status == 0)
             snippet.ref = luaL_ref(lua_, LUA_REGISTRYINDEX);
         else
+        {
+            if (status == LUA_ERRSYNTAX && IsCompiledChunk(snippet.source))
+                ReportError("Error: particle effect %s - lua error: %s", name.c_str(), lua_tostring(lua_, -1));
             lua_pop(lua_, 1);
+        }
     }
     if (snippet.ref < 0)
         return;
     const int top = lua_gettop(lua_);
     lua_rawgeti(lua_, LUA_REGISTRYINDEX, snippet.ref);
-    lua_pcall(lua_, 0, 0, 0);
+    const ScriptFailure failure = CallScript(lua_, 0, 0);
+    if (failure != ScriptFailure::None && failure != ScriptFailure::Error)
+        ReportError("Error: particle effect %s - lua error: %s", name.c_str(), lua_tostring(lua_, -1));
     lua_settop(lua_, top);
 }
 

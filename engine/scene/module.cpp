@@ -16,6 +16,7 @@ extern "C" {
 #include "engine/scene/scene.h"
 #include "engine/scene/sl_helper.h"
 #include "engine/scene/xml_file.h"
+#include "engine/script/sandbox.h"
 #include "engine/script/trigger.h"
 #include "engine/script/trigger_manager.h"
 
@@ -137,7 +138,7 @@ void ApplyModule(Module& module)
     const int top = lua_gettop(L);
     const std::string chunk = module.codeLine > 0 ? LuaChunkAtLine(module.code, module.codeLine) : module.code;
     const std::string chunkName = module.codeLine > 0 ? LuaChunkName(module.file) : module.path;
-    if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunkName.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    if (LoadScriptChunk(L, chunk, chunkName.c_str()) != 0 || CallScript(L, 0, 0) != ScriptFailure::None)
         ReportError("Error: module %s code - lua error: %s", module.path.c_str(), lua_tostring(L, -1));
     lua_settop(L, top);
 }

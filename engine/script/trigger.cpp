@@ -8,6 +8,7 @@ extern "C" {
 #include "engine/frame/engine_core.h"
 #include "engine/frame/mediator.h"
 #include "engine/scene/xml_file.h"
+#include "engine/script/sandbox.h"
 
 void zK_Trigger::Run()
 {
@@ -19,7 +20,7 @@ void zK_Trigger::Run()
         chunk_ = LuaChunkAtLine(code, line);
     const std::string& text = line > 0 ? chunk_ : code;
     const std::string chunkName = line > 0 ? LuaChunkName(file) : name;
-    if (luaL_loadbuffer(L, text.data(), text.size(), chunkName.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    if (LoadScriptChunk(L, text, chunkName.c_str()) != 0 || CallScript(L, 0, 0) != ScriptFailure::None)
         ReportError("Error: trigger %s try to execute - lua error: %s", name.c_str(), lua_tostring(L, -1));
     lua_settop(L, top);
 }

@@ -10,6 +10,7 @@ extern "C" {
 
 #include "engine/frame/engine_core.h"
 #include "engine/frame/mediator.h"
+#include "engine/script/sandbox.h"
 #include "engine/script/trigger.h"
 
 namespace {
@@ -40,8 +41,7 @@ int PublishParams(lua_State* L, const TriggerInvocation& call)
         if (!value.empty() && value[0] == '~')
         {
             const std::string chunk = "_G[\"zk_temp_eq\"]=" + value.substr(1) + ";";
-            if (luaL_loadbuffer(L, chunk.data(), chunk.size(), chunk.c_str()) == 0 &&
-                lua_pcall(L, 0, 0, 0) == 0)
+            if (LoadScriptChunk(L, chunk, chunk.c_str()) == 0 && CallScript(L, 0, 0) == ScriptFailure::None)
             {
                 lua_pop(L, 1);
                 lua_getglobal(L, "zk_temp_eq");
@@ -143,8 +143,8 @@ void TriggerManager::Impl::Execute(const TriggerInvocation& call)
     else
     {
         const int top = lua_gettop(L);
-        if (luaL_loadbuffer(L, call.code.data(), call.code.size(), call.code.c_str()) != 0 ||
-            lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+        if (LoadScriptChunk(L, call.code, call.code.c_str()) != 0 ||
+            CallScript(L, 0, LUA_MULTRET) != ScriptFailure::None)
             ReportError("Error: object %s try to execute code at event - lua error: %s", call.sender.c_str(),
                         lua_tostring(L, -1));
         lua_settop(L, top);

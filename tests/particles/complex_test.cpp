@@ -10,7 +10,10 @@ extern "C" {
 #include "engine/render/texture.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/scene.h"
+#include "engine/script/sandbox.h"
 #include "particles_fixture.h"
+
+#include <fstream>
 
 using namespace particles_test;
 using Complex = zK_PartSysImpl_Complex;
@@ -277,4 +280,50 @@ TEST_F(ComplexTest, ScriptErrorsAndMalformedFilesAreSurvived)
         EXPECT_TRUE(render.draws.empty()) << body;
     }
     EXPECT_TRUE(errors.texts.empty());
+}
+
+TEST_F(ComplexTest, SnippetsStayInsideTheSandboxAndItsLimitsWithAReport)
+{
+    ScriptLimits limits;
+    limits.instructions = 2000000;
+    limits.particleMemory = size_t(4) << 20;
+    SetScriptLimits(limits);
+    struct Case
+    {
+        const char* code;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"io.open('/etc/passwd')", "io is not available to game scripts"},
+        {"os.execute('true')", "os.execute is not available to game scripts"},
+        {"os.remove('fx.xml')", "os.remove is not available to game scripts"},
+        {"require('os')", "require is not available to game scripts"},
+        {"package.loadlib('./x.so', 'f')", "package is not available to game scripts"},
+        {"dofile('fx.xml')", "dofile is not available to game scripts"},
+        {"loadfile('fx.xml')", "loadfile is not available to game scripts"},
+        {"string.dump(print)", "string.dump is not available to game scripts"},
+        {"debug.getinfo(1)", "debug is not available to game scripts"},
+        {"loadstring(string.char(27) .. 'LuaQ')", "compiled Lua chunks are not accepted"},
+        {"while true do end", "Error: particle effect fx - lua error: script ran past its work budget"},
+        {"hoard = {} for i = 1, 1e9 do hoard[i] = string.rep('x', 1000) .. i end",
+         "Error: particle effect fx - lua error: not enough memory"},
+    };
+    for (const Case& c : cases)
+    {
+        errors.texts.clear();
+        Complex& fx = Make(std::string("<process>ps_state = ps_state + 1 ") + c.code + " hoard = nil</process>");
+        Run(3);
+        EXPECT_EQ(fx.state, 3) << c.code; // every frame ran up to the refusal, and the effect went on
+        bool seen = false;
+        for (const std::string& text : errors.texts)
+            seen = seen || text.find(c.report) != std::string::npos;
+        EXPECT_TRUE(seen) << c.code;
+        EXPECT_TRUE(std::ifstream("fx.xml").good()) << c.code;
+    }
+    // A compiled snippet is refused when it is compiled.
+    errors.texts.clear();
+    Make("<process>&#27;LuaQ</process>");
+    Run(2);
+    EXPECT_EQ(errors.Count("Error: particle effect fx - lua error: compiled Lua chunks are not accepted"), 1);
+    SetScriptLimits(ScriptLimits());
 }
