@@ -1,6 +1,7 @@
 #include "game/check/script_scan.h"
 
 #include "engine/scene/xml_file.h"
+#include "engine/script/sandbox.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -196,7 +197,7 @@ bool CompileScript(const std::string& code, int firstLine, int& errorLine, std::
     if (!L)
         return true;
     const std::string chunk = LuaChunkAtLine(code, firstLine);
-    if (luaL_loadbuffer(L.get(), chunk.data(), chunk.size(), "=code") == 0)
+    if (LoadScriptChunk(L.get(), chunk, "=code") == 0)
         return true;
     // "code:LINE: message"
     const std::string text = lua_tostring(L.get(), -1) ? lua_tostring(L.get(), -1) : "";
