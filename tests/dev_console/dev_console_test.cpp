@@ -80,6 +80,8 @@ TEST_F(DevConsoleTest, ExpressionsShowTheirValuesStatementsRunAndErrorsAreShown)
         {"1 +", {kError + "console:1: unexpected symbol near '1'"}},
         {"while true do end", {kError + "stopped: the line ran too long (an endless loop?)"}},
     };
+    const lua_Hook gameHook = lua_gethook(GetCore().lua());
+    const int gameHookCount = lua_gethookcount(GetCore().lua());
     for (const Case& c : cases)
     {
         const size_t before = console.Log().size();
@@ -90,7 +92,8 @@ TEST_F(DevConsoleTest, ExpressionsShowTheirValuesStatementsRunAndErrorsAreShown)
     }
     // The game's own print and hooks are back, and the stack is as it was.
     EXPECT_EQ(zk_test::LuaString("tostring(print == _G.print and type(print))"), "function");
-    EXPECT_EQ(zk_test::LuaString("tostring(debug.gethook())"), "nil");
+    EXPECT_EQ(lua_gethook(GetCore().lua()), gameHook);
+    EXPECT_EQ(lua_gethookcount(GetCore().lua()), gameHookCount);
     EXPECT_EQ(lua_gettop(GetCore().lua()), 0);
 }
 
