@@ -1,9 +1,12 @@
 // Whole-frame cost of real scenes, run headless through the game's own start-up on a virtual
 // 60 Hz clock: after a warm-up, 600 frames are measured and the per-frame averages printed.
 //
-//   frame_cost [--frames N] [--warmup N] [SCENE...]     scenes: showcase, sprite_storm, particles
+//   frame_cost [--frames N] [--warmup N] [SCENE...]     scenes: showcase, sprite_storm, particles, demo
 //
 // Start ms: the game's start-up and the first frame, which runs the start trigger.
+//
+// demo: the demo game's level entered from its menu (with a scratch per-user folder), in its room
+// with the most objects, the pointer resting on the inventory so the interface's strip is out.
 //
 // Per frame: update = the engine tick (triggers, timers, scene update, sounds), main-thread CPU;
 // draw = the draw pass with GL finished before the clock stops, main-thread CPU and wall time
@@ -20,11 +23,17 @@
 #include "vxcore/renderer.h"
 #include "vxcore/system.h"
 
+extern "C" {
+#include <lua.h>
+#include <lauxlib.h>
+}
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -36,21 +45,24 @@ struct SceneSpec
 {
     const char* name;
     const char* folder; // relative to the source tree
+    bool enterGame;     // leave the menu for the game level and its richest room before measuring
 };
 
-// The source tree, from this file's own path (the build passes absolute paths).
+// The source tree, from the build (ccache may make __FILE__ relative to the build folder).
 std::string SourceDir()
 {
-    std::string path = __FILE__;
-    const size_t cut = path.rfind("/bench/");
-    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+    return ZK_SOURCE_DIR;
 }
 
 const SceneSpec kScenes[] = {
-    {"showcase", "games/showcase"},
-    {"sprite_storm", "bench/data/sprite_storm"},
-    {"particles", "bench/data/particles"},
+    {"showcase", "games/showcase", false},
+    {"sprite_storm", "bench/data/sprite_storm", false},
+    {"particles", "bench/data/particles", false},
+    {"demo", "games/demo", true},
 };
+
+// The level and start trigger the demo's menu switches to on Continue.
+constexpr const char* kDemoEnterGame = "SwitchLevel('assets/modules/start', 'demo_start')";
 
 double ThreadCpuMs()
 {
@@ -112,6 +124,83 @@ Turn RunTurn()
     return {c1 - c0, ThreadCpuMs() - c1, WallMs() - w1};
 }
 
+bool Lua(const std::string& code)
+{
+    lua_State* L = GetCore().lua();
+    if (luaL_dostring(L, code.c_str()) == 0)
+        return true;
+    std::fprintf(stderr, "frame_cost: %s\n", lua_tostring(L, -1));
+    lua_pop(L, 1);
+    return false;
+}
+
+std::string CurrentRoom()
+{
+    lua_State* L = GetCore().lua();
+    const int top = lua_gettop(L);
+    std::string room;
+    if (luaL_dostring(L, "return GetCurrentRoom()") == 0 && lua_isstring(L, -1))
+        room = lua_tostring(L, -1);
+    lua_settop(L, top);
+    return room;
+}
+
+// The room (not sub-room) with the most objects in its subtree.
+const zK_Object* RichestRoom(const zK_Object* object, long& best)
+{
+    const zK_Object* found = nullptr;
+    if (!std::strcmp(object->GetType(), "room"))
+    {
+        const long count = CountObjects(object);
+        if (count > best)
+        {
+            best = count;
+            found = object;
+        }
+    }
+    for (const auto& child : object->Children())
+        if (const zK_Object* inner = RichestRoom(child.get(), best))
+            found = inner;
+    return found;
+}
+
+void PointerAt(float x, float y)
+{
+    VX40::TEvent move;
+    move.type = VX40::TEvent::kMouseMove;
+    move.x = x;
+    move.y = y;
+    FrameEventCallback(move);
+}
+
+// From the menu into the game level, then into its richest room with the interface's strip out.
+bool EnterGame(std::string& roomName)
+{
+    // The menu is a room of its own: the game level is in when another room is current.
+    const std::string menuRoom = CurrentRoom();
+    if (!Lua(kDemoEnterGame))
+        return false;
+    for (int i = 0; i < 600 && (CurrentRoom().empty() || CurrentRoom() == menuRoom); ++i)
+        RunTurn();
+    long most = 0;
+    const zK_Object* room = RichestRoom(GetCore().scene().Origin(), most);
+    if (!room)
+    {
+        std::fprintf(stderr, "frame_cost: the game level has no room\n");
+        return false;
+    }
+    roomName = room->name;
+    Lua("SwitchRoom('" + roomName + "', 0)");
+    for (int i = 0; i < 60; ++i)
+        RunTurn();
+    // The inventory slides out while the pointer is over it.
+    PointerAt(512, 740);
+    if (CurrentRoom() == roomName)
+        return true;
+    std::fprintf(stderr, "frame_cost: the game level did not open its room %s\n", roomName.c_str());
+    return false;
+}
+
 bool RunScene(const SceneSpec& scene, int warmup, int frames)
 {
     const std::string folder = SourceDir() + "/" + scene.folder;
@@ -127,6 +216,17 @@ bool RunScene(const SceneSpec& scene, int warmup, int frames)
     // The start trigger is queued: the first turn runs it and builds the scene.
     RunTurn();
     const double loadMs = WallMs() - loadStart;
+    std::string label = scene.name;
+    if (scene.enterGame)
+    {
+        std::string room;
+        if (!EnterGame(room))
+        {
+            GameShutdown();
+            return false;
+        }
+        label += ":" + room;
+    }
     for (int i = 1; i < warmup; ++i)
         RunTurn();
 
@@ -145,7 +245,7 @@ bool RunScene(const SceneSpec& scene, int warmup, int frames)
         quads += stats.quads;
     }
     const zK_Object* origin = GetCore().scene().Origin();
-    std::printf("%-13s %8.2f %8.2f %9.2f %9.2f %7.1f %9.0f %8ld %10ld %9.1f %9.0f\n", scene.name,
+    std::printf("%-13s %8.2f %8.2f %9.2f %9.2f %7.1f %9.0f %8ld %10ld %9.1f %9.0f\n", label.c_str(),
                 update / frames, draw / frames, drawWall / frames, (update + drawWall) / frames,
                 double(drawCalls) / frames, double(quads) / frames, CountObjects(origin),
                 CountParticles(origin), PeakRssKb() / 1024.0, loadMs);
@@ -176,7 +276,7 @@ int main(int argc, char** argv)
             {
                 std::fprintf(
                     stderr,
-                    "usage: frame_cost [--frames N] [--warmup N] [showcase|sprite_storm|particles]...\n");
+                    "usage: frame_cost [--frames N] [--warmup N] [showcase|sprite_storm|particles|demo]...\n");
                 return 2;
             }
             chosen.push_back(found);
@@ -191,6 +291,11 @@ int main(int argc, char** argv)
     // Headless, silent, on the virtual clock: every run sees the same frames.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A game with players writes its profiles: keep them out of the real per-user folder.
+    namespace fs = std::filesystem;
+    const fs::path userDir = fs::temp_directory_path() / ("zk_frame_cost_" + std::to_string(getpid()));
+    fs::create_directories(userDir);
+    setenv("ZEKRON_USER_DIR", userDir.c_str(), 1);
     VX40::vxSetClockForTests(0.0);
     if (!VX40::vxStartHeadless(1024, 768))
         return 1;
@@ -204,5 +309,7 @@ int main(int argc, char** argv)
         if (!RunScene(*scene, warmup, frames))
             ++failures;
     VX40::vxStopHeadless();
+    std::error_code ignored;
+    fs::remove_all(userDir, ignored);
     return failures == 0 ? 0 : 1;
 }

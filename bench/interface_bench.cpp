@@ -29,11 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The source tree, from the build (ccache may make __FILE__ relative to the build folder).
 std::string SourceDir()
 {
-    std::string path = __FILE__;
-    const size_t cut = path.rfind("/bench/");
-    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+    return ZK_SOURCE_DIR;
 }
 
 double ThreadCpuMs()

@@ -15,9 +15,7 @@ namespace {
 // The demo's scrambled DejaVu Sans, found from this file's place in the source tree.
 std::string DemoFont()
 {
-    std::string path = __FILE__;
-    path = path.substr(0, path.rfind("/bench/"));
-    return path + "/games/demo/assets/fonts/dejavu_sans";
+    return std::string(ZK_SOURCE_DIR) + "/games/demo/assets/fonts/dejavu_sans";
 }
 
 std::string Paragraph()

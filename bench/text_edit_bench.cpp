@@ -20,8 +20,7 @@ namespace {
 // The demo game's folder, found from this file's place in the source tree.
 std::string DemoFolder()
 {
-    std::string path = __FILE__;
-    return path.substr(0, path.rfind("/bench/")) + "/games/demo";
+    return std::string(ZK_SOURCE_DIR) + "/games/demo";
 }
 
 void Finish()
