@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Times Zekron and LÖVE 11.4 (and a one-draw SDL + GL program, the limit for the sprite scene) on
+the same scenes, interleaved, under a private Xvfb, every frame finished by the same preloaded
+shim (frame_shim.c). Prints per-scene medians, ratios per repetition and start-to-first-frame.
+
+  bench/compare/run.py [--build DIR] [--reps N] [--frames N] [--warmup N] [--scenes room,sprites,...]
+
+Needs: a build with zekron, frame_shim and cmp_limit_sprites; Xvfb, ImageMagick and love (scripts/setup).
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+PROP_SHAPES = [
+    ("#e0b040", "circle 32,32 32,4"), ("#a04040", "rectangle 8,8 56,56"), ("#40a060", "polygon 32,2 62,60 2,60"),
+    ("#6080e0", "ellipse 32,32 30,16 0,360"), ("#c060c0", "roundrectangle 4,12 60,52 10,10"),
+    ("#60c0c0", "polygon 2,32 32,2 62,32 32,62"), ("#e08040", "circle 32,32 32,16"),
+    ("#f0f0a0", "rectangle 20,2 44,62"),
+]
+
+
+def sh(*args):
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+
+
+def make_assets(work):
+    """Images and font shared by both engines, so both draw the same pixels."""
+    a = os.path.join(work, "shared")
+    os.makedirs(os.path.join(a, "images"))
+    os.makedirs(os.path.join(a, "fx"))
+    os.makedirs(os.path.join(a, "fonts"))
+    sh("convert", "-size", "1024x768", "gradient:#304050-#806040", "-quality", "90",
+       os.path.join(a, "images", "bg.jpg"))
+    for i, (colour, shape) in enumerate(PROP_SHAPES, 1):
+        sh("convert", "-size", "64x64", "xc:none", "-fill", colour, "-draw", shape,
+           "PNG32:" + os.path.join(a, "images", "prop%d.png" % i))
+    shutil.copy(os.path.join(ROOT, "bench/data/sprite_storm/assets/images/ball.png"), os.path.join(a, "images"))
+    shutil.copy(os.path.join(ROOT, "bench/data/particles/assets/fx/dot.png"), os.path.join(a, "fx"))
+    shutil.copy(FONT, os.path.join(a, "fonts", "dejavu.ttf"))
+    return a
+
+
+def merge(src, dst):
+    shutil.copytree(src, dst, dirs_exist_ok=True)
+
+
+def make_module10k(path):
+    """10,000 sprites declared in one module: the start-up cost of a big level."""
+    os.makedirs(os.path.join(path, "assets", "modules"), exist_ok=True)
+    shutil.copy(os.path.join(ROOT, "bench/data/sprite_storm/assets/config.xml"), os.path.join(path, "assets"))
+    shutil.copy(os.path.join(ROOT, "bench/data/sprite_storm/assets/strings.xml"), os.path.join(path, "assets"))
+    rows = "\n".join('<spr name="ball_%d" res="assets/images/ball" input="0" pos_x="%d" pos_y="%d"/>'
+                     % (i, (i * 37) % 1024, (i * 53) % 768) for i in range(1, 10001))
+    with open(os.path.join(path, "assets", "modules", "start.xml"), "w") as f:
+        f.write('<?xml version="1.0"?>\n<module name="start">\n<objs><obj name="holder"><obj name="storm">\n%s\n'
+                '</obj></obj></objs>\n'
+                '<trigs><trig name="ng_close"/><trig name="bench_start"><code>ObjAttach(\'storm\', \'zk_origin\')'
+                '</code></trig></trigs>\n</module>\n' % rows)
+
+
+def prepare(work):
+    shared = make_assets(work)
+    folders = {}
+    for scene in ("room", "sprites", "particles"):
+        love_dir = os.path.join(work, scene, "love")
+        merge(os.path.join(HERE, "scenes", scene, "love"), love_dir)
+        merge(shared, os.path.join(love_dir, "assets"))
+        z_dir = os.path.join(work, scene, "zekron")
+        src = (os.path.join(ROOT, "bench/data/sprite_storm") if scene == "sprites"
+               else os.path.join(HERE, "scenes", scene, "zekron"))
+        merge(src, z_dir)
+        merge(shared, os.path.join(z_dir, "assets"))
+        folders[scene] = (z_dir, love_dir)
+    module10k = os.path.join(work, "module10k")
+    make_module10k(module10k)
+    merge(shared, os.path.join(module10k, "assets"))
+    folders["module10k"] = (module10k, None)
+    return folders
+
+
+def start_xvfb():
+    r, w = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(w,), stderr=subprocess.DEVNULL)
+    os.close(w)
+    display = b""
+    while not display.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        display += chunk
+    os.close(r)
+    return proc, ":" + display.decode().strip()
+
+
+def run_one(cmd, cwd, env_extra, out, timeout):
+    env = dict(os.environ, **env_extra)
+    env["CMP_OUT"] = out
+    env["CMP_LAUNCH_NS"] = str(time.monotonic_ns())
+    try:
+        subprocess.run(cmd, cwd=cwd, env=env, timeout=timeout, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        return None
+    if not os.path.exists(out):
+        return None
+    with open(out) as f:
+        first = float(f.readline().split()[1])
+        frames = [float(x) for x in f if x.strip()]
+    os.remove(out)
+    return first, frames
+
+
+def load():
+    return open("/proc/loadavg").read().split()[0]
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--build", default=os.path.join(ROOT, "build"))
+    p.add_argument("--reps", type=int, default=3)
+    p.add_argument("--frames", type=int, default=120)
+    p.add_argument("--warmup", type=int, default=20)
+    p.add_argument("--scenes", default="room,sprites,particles,module10k")
+    p.add_argument("--no-love", action="store_true")
+    args = p.parse_args()
+    zekron = os.path.join(args.build, "app", "zekron")
+    shim = os.path.join(args.build, "bench", "compare", "frame_shim.so")
+    limit = os.path.join(args.build, "bench", "compare", "cmp_limit_sprites")
+    for f in (zekron, shim, limit):
+        if not os.path.exists(f):
+            sys.exit("run.py: missing %s (build zekron, frame_shim and cmp_limit_sprites)" % f)
+    scenes = args.scenes.split(",")
+    work = tempfile.mkdtemp(prefix="zk_compare_")
+    xvfb = None
+    try:
+        folders = prepare(work)
+        xvfb, display = start_xvfb()
+        env = {"DISPLAY": display, "LD_PRELOAD": shim, "CMP_FRAMES": str(args.frames),
+               "CMP_WARMUP": str(args.warmup), "SDL_AUDIODRIVER": "dummy"}
+        results = {}  # (scene, program) -> list of (first_ms, median_frame_ms)
+        print("load at start: %s" % load())
+        for rep in range(args.reps):
+            for scene in scenes:
+                z_dir, love_dir = folders[scene]
+                runs = [("zekron", [zekron, "--data", z_dir, "--fixed-step", "--user-dir", os.path.join(work, "user")],
+                         work)]
+                if love_dir and not args.no_love:
+                    runs.append(("love", ["love", love_dir], love_dir))
+                if scene == "sprites":
+                    runs.append(("limit", [limit], work))
+                if rep % 2:
+                    runs.reverse()
+                for name, cmd, cwd in runs:
+                    frames = args.frames if scene != "module10k" else 2
+                    r = run_one(cmd, cwd, dict(env, CMP_FRAMES=str(frames)), os.path.join(work, "frames.txt"),
+                                timeout=180)
+                    if r is None:
+                        print("  %s/%s rep %d: no frames" % (scene, name, rep + 1))
+                        continue
+                    first, times = r
+                    results.setdefault((scene, name), []).append((first, statistics.median(times)))
+                    print("  rep %d %-9s %-6s first frame %7.0f ms  median frame %7.2f ms  (load %s)"
+                          % (rep + 1, scene, name, first, statistics.median(times), load()), flush=True)
+        print("\nload at end: %s" % load())
+        print("%-10s %-22s %s" % ("scene", "ratio", "per repetition"))
+        for scene in scenes:
+            for other in ("love", "limit"):
+                z, o = results.get((scene, "zekron")), results.get((scene, other))
+                if not z or not o or scene == "module10k":
+                    continue
+                per = [a[1] / b[1] for a, b in zip(z, o)]
+                print("%-10s zekron/%-6s %6.3f    %s" % (scene, other, statistics.median(per),
+                                                       " ".join("%.3f" % x for x in per)))
+            if (scene, "love") in results and (scene, "limit") in results:
+                per = [a[1] / b[1] for a, b in zip(results[(scene, "love")], results[(scene, "limit")])]
+                print("%-10s love/limit    %6.3f    %s" % (scene, statistics.median(per),
+                                                       " ".join("%.3f" % x for x in per)))
+        print("\nstart to first frame (median ms)")
+        for scene in scenes:
+            line = "  %-10s" % scene
+            for name in ("zekron", "love", "limit"):
+                if (scene, name) in results:
+                    line += "  %s %6.0f" % (name, statistics.median(x[0] for x in results[(scene, name)]))
+            print(line)
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
