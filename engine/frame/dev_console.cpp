@@ -12,6 +12,7 @@ extern "C" {
 #include "engine/render/render.h"
 #include "engine/render/resource_cache.h"
 #include "engine/scene/factory.h"
+#include "engine/script/sandbox.h"
 #include "engine/text/font.h"
 
 #include <algorithm>
@@ -28,8 +29,6 @@ constexpr size_t kMaxInput = 1000;
 // A table is shown one level deep, up to this many fields and characters.
 constexpr int kPreviewFields = 24;
 constexpr size_t kPreviewChars = 400;
-// The count hook runs every this many instructions.
-constexpr int kHookStride = 1000;
 
 // The console's own face: a plain sans-serif when the game ships one, else the interface fonts.
 const char* const kFontCandidates[] = {"assets/fonts/dejavu_sans", "assets/fonts/garapremrpro", "assets/fonts/gara",
@@ -176,37 +175,20 @@ int ConsolePrint(lua_State* L)
     return 0;
 }
 
-int g_instructionsLeft = 0;
-
-void BudgetHook(lua_State* L, lua_Debug*)
+// Runs the chunk on top of the stack as every game script runs (the sandbox's bounds and work
+// budget), with print writing into the console; the game's print is put back afterwards.
+ScriptFailure CallWithConsolePrint(lua_State* L, zK_DevConsole* console)
 {
-    g_instructionsLeft -= kHookStride;
-    if (g_instructionsLeft <= 0)
-        luaL_error(L, "stopped: the line ran too long (an endless loop?)");
-}
-
-// Runs the chunk on top of the stack under the console's budget and print, restoring whatever
-// hook and print the game had. Leaves the results (or the error text) above `base`.
-int CallWithBudget(lua_State* L, zK_DevConsole* console)
-{
-    const lua_Hook oldHook = lua_gethook(L);
-    const int oldMask = lua_gethookmask(L);
-    const int oldCount = lua_gethookcount(L);
     lua_getglobal(L, "print");
     const int oldPrint = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_pushlightuserdata(L, console);
     lua_pushcclosure(L, ConsolePrint, 1);
     lua_setglobal(L, "print");
-
-    g_instructionsLeft = zK_DevConsole::kInstructionBudget;
-    lua_sethook(L, BudgetHook, LUA_MASKCOUNT, kHookStride);
-    const int status = lua_pcall(L, 0, LUA_MULTRET, 0);
-    lua_sethook(L, oldHook, oldMask, oldCount);
-
+    const ScriptFailure failure = CallScript(L, 0, LUA_MULTRET);
     lua_rawgeti(L, LUA_REGISTRYINDEX, oldPrint);
     lua_setglobal(L, "print");
     luaL_unref(L, LUA_REGISTRYINDEX, oldPrint);
-    return status;
+    return failure;
 }
 } // namespace
 
@@ -330,21 +312,18 @@ void zK_DevConsole::Evaluate(const std::string& line)
     }
     lua_State* L = GetCore().lua();
     const int base = lua_gettop(L);
-    // An expression shows its values; only a line that is not one runs as a statement. Text
-    // chunks only: the typed line can never be taken for precompiled code.
-    const std::string expression = "return " + line;
-    if (luaL_loadbuffer(L, expression.data(), expression.size(), "=console") != 0)
+    // An expression shows its values; only a line that is not one runs as a statement.
+    if (LoadScriptChunk(L, "return " + line, "=console") != 0)
     {
         lua_settop(L, base);
-        if (line.empty() || line[0] == LUA_SIGNATURE[0] ||
-            luaL_loadbuffer(L, line.data(), line.size(), "=console") != 0)
+        if (LoadScriptChunk(L, line, "=console") != 0)
         {
             AddLine(lua_isstring(L, -1) ? lua_tostring(L, -1) : "the line does not compile", kLineError);
             lua_settop(L, base);
             return;
         }
     }
-    if (CallWithBudget(L, this) != 0)
+    if (CallWithConsolePrint(L, this) != ScriptFailure::None)
     {
         AddLine(lua_isstring(L, -1) ? lua_tostring(L, -1) : "error (not a text)", kLineError);
         lua_settop(L, base);

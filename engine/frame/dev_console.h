@@ -47,9 +47,6 @@ public:
     static constexpr size_t kOverlayLines = 5;
     static constexpr size_t kLogLines = 200;
     static constexpr size_t kHistoryLines = 100;
-    // A line that runs longer than this many Lua instructions is stopped, so a typed endless
-    // loop does not freeze the game.
-    static constexpr int kInstructionBudget = 50000000;
 
     // Listens for reported errors.
     zK_DevConsole();
@@ -71,7 +68,8 @@ public:
     void SetOpen(bool open) { open_ = open; }
     const std::string& Input() const { return input_; }
     // Runs one line of Lua in the game's state, as a REPL does: first as "return <line>" so an
-    // expression shows its values, then as a statement. The line, its results, what it printed
+    // expression shows its values, then as a statement. The line runs under the same bounds as
+    // any game script, so a typed endless loop stops at the work budget. The line, its results, what it printed
     // and its error join the log (and the debug log).
     void Evaluate(const std::string& line);
 

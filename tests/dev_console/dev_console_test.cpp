@@ -78,7 +78,8 @@ TEST_F(DevConsoleTest, ExpressionsShowTheirValuesStatementsRunAndErrorsAreShown)
         {"local t = {} for i = 1, 3 do t[i] = i end return #t", {kResult + "3"}},
         {"error('boom')", {kError + "console:1: boom"}},
         {"1 +", {kError + "console:1: unexpected symbol near '1'"}},
-        {"while true do end", {kError + "stopped: the line ran too long (an endless loop?)"}},
+        {"while true do end", {kError + "script ran past its work budget of 100 million instructions"}},
+        {"\x1bLuaQ", {kError + "compiled Lua chunks are not accepted"}},
     };
     const lua_Hook gameHook = lua_gethook(GetCore().lua());
     const int gameHookCount = lua_gethookcount(GetCore().lua());
@@ -90,7 +91,7 @@ TEST_F(DevConsoleTest, ExpressionsShowTheirValuesStatementsRunAndErrorsAreShown)
         expected.insert(expected.end(), c.shown.begin(), c.shown.end());
         EXPECT_EQ(LogSince(before), expected) << c.line;
     }
-    // The game's own print and hooks are back, and the stack is as it was.
+    // The game's own print and hook are back, and the stack is as it was.
     EXPECT_EQ(zk_test::LuaString("tostring(print == _G.print and type(print))"), "function");
     EXPECT_EQ(lua_gethook(GetCore().lua()), gameHook);
     EXPECT_EQ(lua_gethookcount(GetCore().lua()), gameHookCount);
