@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -40,6 +42,19 @@ bool StaysInside(const str& relative)
     return true;
 }
 
+// What the temporary of a written file is called: the target's name, this suffix and six
+// letters or digits (mkostemp's pattern).
+const str kTemporaryMark = ".tmp-";
+
+bool IsTemporaryName(const str& name)
+{
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == str::npos || mark == 0 || name.size() - mark != kTemporaryMark.size() + 6)
+        return false;
+    return std::all_of(name.begin() + long(mark + kTemporaryMark.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
 str ParentFolder(const str& path)
 {
     const size_t slash = path.rfind('/');
@@ -65,7 +80,7 @@ bool WriteAll(int fd, const char* data, size_t bytes)
 // Copies the current content of `path` after what `fd` holds. A missing file counts as empty.
 bool CopyInto(int fd, const str& path)
 {
-    const int source = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int source = vxOpenRegularFile(path);
     if (source < 0)
         return errno == ENOENT;
     char buffer[65536];
@@ -192,19 +207,29 @@ bool TFile::Open(const str& name, int mode)
     file.failed = false;
     if (mode == kRead)
     {
-        file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info;
-        if (file.fd >= 0 && (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)))
-        {
-            ::close(file.fd);
-            file.fd = -1;
-        }
+        file.fd = vxOpenRegularFile(path);
+        const int error = errno;
+        if (file.fd < 0 && error != ENOENT)
+            vxWriteDbg("vxcore: file '%s' is refused: %s", name.c_str(),
+                       error == EISDIR || error == ENODEV ? "it is not a regular file" : std::strerror(error));
+        // Callers tell a missing file from a refused one by errno.
+        errno = error;
         return file.fd >= 0;
+    }
+    // A folder, FIFO or device where the file should be is left alone: the rename would fail on
+    // a folder and silently replace the others.
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    {
+        vxWriteDbg("vxcore: file '%s' is not written: something that is not a regular file is in its place",
+                   name.c_str());
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : ENODEV;
+        return false;
     }
     if (IsUserName(name))
         vxCreateFolder(ParentFolder(path));
     // The temporary sits beside the target so that the final rename stays on one file system.
-    str pattern = path + ".tmp-XXXXXX";
+    str pattern = path + kTemporaryMark + "XXXXXX";
     file.fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (file.fd < 0)
     {
@@ -212,7 +237,6 @@ bool TFile::Open(const str& name, int mode)
         return false;
     }
     file.temporary = pattern;
-    struct stat existing;
     ::fchmod(file.fd, ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644);
     if (mode == kAppend && !CopyInto(file.fd, path))
     {
@@ -299,6 +323,90 @@ bool TFile::DeleteFile(const str& name)
 {
     str path;
     return ResolvePath(name, path) && ::unlink(path.c_str()) == 0;
+}
+
+bool TFile::KeepCopy(const str& name, const str& suffix)
+{
+    str path;
+    if (suffix.empty() || suffix.find('/') != str::npos || !ResolvePath(name, path))
+        return false;
+    const str kept = path + suffix;
+    // A second name for the same data needs no reading, so even a file that cannot be read whole
+    // is kept whole; the later rename over `path` leaves this name on the old data.
+    ::unlink(kept.c_str());
+    if (::link(path.c_str(), kept.c_str()) == 0)
+        return true;
+    // File systems without hard links: copy what can be read.
+    TFile copy;
+    if (!copy.Open(IsUserName(name) ? name + suffix : kept, kWrite))
+        return false;
+    const bool complete = CopyInto(copy.impl_->fd, path);
+    copy.impl_->failed = !complete;
+    copy.Close();
+    return complete;
+}
+
+int TFile::RemoveInterruptedWrites()
+{
+    const str folder = vxUserFolder();
+    DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const str entryName = entry->d_name;
+        struct stat info;
+        if (!IsTemporaryName(entryName) || ::lstat((folder + entryName).c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode))
+            continue;
+        if (::unlink((folder + entryName).c_str()) == 0)
+        {
+            vxWriteDbg("vxcore: removed '%s', left behind by a write that did not finish", entryName.c_str());
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+int vxOpenRegularFile(const str& path)
+{
+    // Looked at before opening, so that opening has no effect on a device; looked at again on
+    // the open descriptor, in case something else took the name in between.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode))
+    {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    // Non-blocking, so that a FIFO slipped in after the stat does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        ::close(fd);
+        errno = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+std::FILE* vxOpenRegularStream(const str& path)
+{
+    const int fd = vxOpenRegularFile(path);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* stream = ::fdopen(fd, "rb");
+    if (!stream)
+        ::close(fd);
+    return stream;
 }
 
 } // namespace VX40

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "vxcore/types.h"
@@ -36,6 +37,12 @@ public:
     uint32_t Size() const;
 
     static bool DeleteFile(const str& name);
+    // Keeps the file's current content under `name` + `suffix` (replacing an older one there), so
+    // that a damaged file survives the write that replaces it. The file itself stays in place.
+    static bool KeepCopy(const str& name, const str& suffix);
+    // Removes the temporary files that writes interrupted by a crash or a kill left in the
+    // per-user folder. Returns how many were removed.
+    static int RemoveInterruptedWrites();
     // Resolves a name to a path on disk; false for a "user:" name that escapes its folder.
     static bool ResolvePath(const str& name, str& path);
 
@@ -43,5 +50,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Opens an existing file for reading only when it is a regular file: a FIFO, a device or a folder
+// in its place is refused at once, without waiting for a writer. Returns the descriptor (blocking
+// reads, close-on-exec) or -1 with errno set (ENOENT, EISDIR for a folder, ENODEV for the rest).
+int vxOpenRegularFile(const str& path);
+// The same as a stdio stream for reading ("rb"), or null.
+std::FILE* vxOpenRegularStream(const str& path);
 
 }  // namespace VX40

@@ -1,4 +1,5 @@
 // PNG and JPEG decoding into B,G,R,A rows, and the PNG writer used for screenshots.
+#include "vxcore/file.h"
 #include "vxcore/image_codec.h"
 #include "vxcore/internal.h"
 #include "vxcore/log.h"
@@ -24,9 +25,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 FilePtr OpenForReading(const std::string& path, std::string& error)
 {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(vxOpenRegularStream(path));
     if (!file)
-        error = std::strerror(errno);
+        error = errno == EISDIR || errno == ENODEV ? "not a regular file" : std::strerror(errno);
     return file;
 }
 

@@ -1,7 +1,10 @@
 // Ogg Vorbis decoding for the sound backends.
 #include "vxcore/sound_ogg.h"
 
+#include "vxcore/file.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace VX40::internal {
 
@@ -18,11 +21,14 @@ bool OggReader::Open(const str& path, str& error)
         ov_clear(&file_);
         open_ = false;
     }
-    const int result = ov_fopen(path.c_str(), &file_);
+    std::FILE* stream = vxOpenRegularStream(path);
+    const int result = stream ? ov_open(stream, &file_, nullptr, 0) : -1;
     if (result != 0)
     {
-        // ov_fopen leaves nothing to clear when the file cannot even be opened.
-        error = result == -1              ? "missing or unreadable"
+        // A failed ov_open has cleared itself but leaves the stream to us.
+        if (stream)
+            std::fclose(stream);
+        error = result == -1              ? "missing, unreadable or not a regular file"
                 : result == OV_ENOTVORBIS ? "not an Ogg Vorbis file"
                                           : "damaged Ogg Vorbis headers";
         return false;

@@ -2,6 +2,7 @@
 #include "vxcore/system.h"
 
 #include "vxcore/internal.h"
+#include "vxcore/file.h"
 #include "vxcore/log.h"
 #include "vxcore/platform.h"
 #include "vxcore/system_internal.h"
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -234,7 +236,8 @@ bool vxCopyFile(const str& from, const str& to, bool replace)
     struct stat info;
     if (!replace && stat(to.c_str(), &info) == 0)
         return false;
-    std::ifstream in(from, std::ios::binary);
+    // Only a regular file is copied: a FIFO in its place would block the game.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(vxOpenRegularStream(from), &std::fclose);
     if (!in)
     {
         vxWriteDbg("vxcore: cannot copy '%s': it cannot be read", from.c_str());
@@ -244,9 +247,12 @@ bool vxCopyFile(const str& from, const str& to, bool replace)
     const str temp = to + ".tmp" + std::to_string(getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << in.rdbuf();
+        char buffer[65536];
+        size_t got = 0;
+        while (out && (got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+            out.write(buffer, std::streamsize(got));
         out.flush();
-        if (!out || in.bad())
+        if (!out || std::ferror(in.get()))
         {
             out.close();
             std::remove(temp.c_str());

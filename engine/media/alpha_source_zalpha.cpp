@@ -1,5 +1,7 @@
 #include "engine/media/alpha_source_zalpha.h"
 
+#include "engine/frame/data_file.h"
+
 #include <algorithm>
 #include <zlib.h>
 
@@ -41,7 +43,7 @@ ZAlphaSource::~ZAlphaSource()
 
 bool ZAlphaSource::Open(const std::string& path)
 {
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenDataFile(path);
     if (!file_)
         return false;
     std::fseek(file_, 0, SEEK_END);

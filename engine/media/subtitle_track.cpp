@@ -1,5 +1,6 @@
 #include "engine/media/subtitle_track.h"
 
+#include "engine/frame/data_file.h"
 #include "engine/frame/mediator.h"
 
 #include <cctype>
@@ -88,7 +89,7 @@ bool SubtitleTrack::Load(const std::string& path, const std::string& label)
     index_ = 0;
     shown_ = false;
     label_ = label;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<FILE, FileCloser> file(OpenDataFile(path));
     if (!file)
         return false;
 

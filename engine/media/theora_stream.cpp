@@ -1,5 +1,7 @@
 #include "engine/media/theora_stream.h"
 
+#include "engine/frame/data_file.h"
+
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
@@ -85,7 +87,7 @@ bool TheoraStream::Open(const std::string& path)
 {
     Close();
     path_ = path;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenDataFile(path);
     if (!file_)
         return false;
     if (!ReadHeaders())

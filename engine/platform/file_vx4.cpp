@@ -37,6 +37,11 @@ bool zK_File_Vx4::Delete()
     return VX40::TFile::DeleteFile(name_);
 }
 
+bool zK_File_Vx4::KeepCopy(const std::string& suffix)
+{
+    return VX40::TFile::KeepCopy(name_, suffix);
+}
+
 uint32_t zK_File_Vx4::Size()
 {
     return file_ && file_->IsValid() ? file_->Size() : 0;

@@ -22,6 +22,7 @@ public:
     uint32_t Read(void* buffer, uint32_t bytes) override;
     bool Delete() override;
     uint32_t Size() override;
+    bool KeepCopy(const std::string& suffix) override;
 
 private:
     std::unique_ptr<VX40::TFile> file_;

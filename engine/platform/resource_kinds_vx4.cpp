@@ -5,6 +5,7 @@
 #include "engine/platform/texture_vx4.h"
 #include "engine/platform/vertex_list_vx4.h"
 #include "engine/render/resource_cache.h"
+#include "vxcore/file.h"
 
 std::shared_ptr<zK_Resource> CreatePlatformResource(int kind)
 {
@@ -29,4 +30,9 @@ std::unique_ptr<zK_VertexList> CreateVertexList()
 std::unique_ptr<zK_File> CreateUserFile(const std::string& path)
 {
     return std::make_unique<zK_File_Vx4>(path);
+}
+
+int RemoveInterruptedWrites()
+{
+    return VX40::TFile::RemoveInterruptedWrites();
 }

@@ -28,6 +28,9 @@ public:
     virtual uint32_t Read(void* buffer, uint32_t bytes) = 0;
     virtual bool Delete() = 0;
     virtual uint32_t Size() = 0;
+    // Keeps the file's current content beside it, named `Name()` + suffix (replacing an older
+    // copy there): a damaged file is kept this way before a save replaces it.
+    virtual bool KeepCopy(const std::string& suffix) = 0;
 
     const std::string& Name() const { return name_; }
 
@@ -40,3 +43,6 @@ protected:
 
 // Makes a file wrapper of the platform's kind for `path` (not yet opened).
 std::unique_ptr<zK_File> CreateUserFile(const std::string& path);
+// Removes the temporary files left in the per-user folder by writes that a crash or a kill
+// interrupted before they replaced their target; returns how many went.
+int RemoveInterruptedWrites();

@@ -1,5 +1,6 @@
 #include "engine/scene/xml_file.h"
 
+#include "engine/frame/data_file.h"
 #include "engine/frame/mediator.h"
 
 #include <algorithm>
@@ -105,16 +106,14 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, const std::s
 
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path, bool keepLines)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (ReadDataFile(path, text) != DataFileResult::kRead)
     {
         document.SetValue(path);
         document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseXmlText(document, text.str(), path, keepLines);
+    return ParseXmlText(document, text, path, keepLines);
 }
 
 std::string LuaChunkAtLine(const std::string& code, int line)

@@ -1,5 +1,6 @@
 #include "engine/text/font.h"
 
+#include "engine/frame/data_file.h"
 #include "engine/frame/mediator.h"
 #include "engine/render/generated_texture.h"
 #include "engine/render/resource_cache.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 constexpr uint32_t kNewline = 10;
@@ -25,17 +27,17 @@ FT_Library g_library = nullptr;
 
 bool FileExists(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return file.good();
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string text;
+    if (ReadDataFile(path, text) != DataFileResult::kRead)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 
 long long RoundUpEven(long long value)

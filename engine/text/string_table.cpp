@@ -1,5 +1,6 @@
 #include "engine/text/string_table.h"
 
+#include "engine/frame/data_file.h"
 #include "engine/frame/mediator.h"
 #include "engine/scene/factory.h"
 
@@ -82,14 +83,18 @@ void DestroyStringTable()
 bool StringTable::LoadStringFile(const std::string& name)
 {
     const std::string path = ResolveFileName(name, ".xml");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    switch (ReadDataFile(path, text))
     {
+    case DataFileResult::kRead:
+        LoadStringText(std::move(text));
+        return true;
+    case DataFileResult::kMissing:
         ReportError("Error: stringtable could not find \"%s\" file to load!", name.c_str());
         return false;
+    default: // reported
+        return false;
     }
-    LoadStringText(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-    return true;
 }
 
 void StringTable::LoadStringText(std::string buffer)

@@ -5,6 +5,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "engine/frame/mediator.h"
 #include "engine/frame/zekron.h"
 #include "engine/render/cursor.h"
 #include "game/flow/api_args.h"
@@ -12,6 +13,8 @@ extern "C" {
 #include "game/flow/game_main.h"
 #include "game/persistence/config.h"
 #include "game/persistence/settings.h"
+
+#include <cmath>
 
 namespace {
 // Settings flags follow Lua truth: anything but false and nil is true, the number 0 included.
@@ -72,6 +75,12 @@ int SetGamma(lua_State* L)
 {
     const float gamma = float(ArgNumber(L, 1));
     lua_settop(L, 0);
+    // NaN would turn the gamma overlay into garbage and reach the settings file.
+    if (std::isnan(gamma))
+    {
+        ReportError("Error: SetGamma - the gamma is not a number and is not changed!");
+        return 0;
+    }
     if (nG_Settings* settings = GetSettings())
         settings->gamma = gamma;
     if (Zekron* engine = GetZekron())

@@ -7,6 +7,7 @@
 #include "engine/frame/mediator.h"
 #include "engine/frame/zekron.h"
 #include "engine/render/cursor.h"
+#include "engine/render/file.h"
 #include "engine/render/render.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/scene.h"
@@ -130,6 +131,8 @@ bool GameStartup()
     g_config->Load();
     if (g_config->developerConsole)
         EnableDevConsole();
+    // A save cut short by a crash or a kill leaves its temporary beside the file it never replaced.
+    RemoveInterruptedWrites();
     g_settings = std::make_unique<nG_Settings>(*g_config);
     g_settings->Load();
     RegisterGameKinds();

@@ -9,6 +9,7 @@ extern "C" {
 #include "engine/render/file.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/xml_file.h"
+#include "game/persistence/player_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,10 +27,7 @@ namespace {
 nG_Profiles* g_profiles = nullptr;
 
 const char* const kLoadError = "Error: while loading profile data!";
-const char* const kNotWritten =
-    "Error: profile file \"%s\" could not be written (%s); the previous file is kept!";
-const char* const kTooLarge = "Error: profile file \"%s\" is larger than 64 MB and is not read!";
-const char* const kListDamaged = "Error: profile list \"%s\" is damaged: %s!";
+const char* const kKind = "profile file";
 const char* const kUnsafeName = "Error: profile \"%s\" cannot name a saved game; its file is not %s!";
 const char* const kNoGlobal = "Error: ng_global is not a table; profile data is not %s!";
 
@@ -44,62 +42,6 @@ std::string ListFileName()
 std::string SavedGameFileName(const std::string& name)
 {
     return ResolveFileName("p_" + name, ".xml");
-}
-
-bool ReportWriteFailure(const std::string& fileName, int error)
-{
-    ReportError(kNotWritten, fileName.c_str(), error ? std::strerror(error) : "it cannot be created");
-    return false;
-}
-
-enum class ReadResult
-{
-    kRead,
-    kMissing,  // not there, not a regular file, or not readable
-    kTooLarge, // reported
-};
-
-ReadResult ReadUserFile(const std::string& fileName, std::string& text)
-{
-    std::unique_ptr<zK_File> file = CreateUserFile(fileName);
-    if (!file || !file->Open(zK_File::kRead))
-        return ReadResult::kMissing;
-    const uint32_t size = file->Size();
-    if (size > nG_Profiles::kMaxFileBytes)
-    {
-        file->Close();
-        ReportError(kTooLarge, fileName.c_str());
-        return ReadResult::kTooLarge;
-    }
-    text.resize(size);
-    text.resize(file->Read(text.data(), size));
-    file->Close();
-    return ReadResult::kRead;
-}
-
-// Replaces a per-user file with `text`. The platform writes into a temporary file and renames it
-// over the target only when everything was written, so a failure keeps the previous file whole.
-bool WriteUserFile(const std::string& fileName, const std::string& text)
-{
-    std::unique_ptr<zK_File> file = CreateUserFile(fileName);
-    errno = 0;
-    if (!file || !file->Open(zK_File::kWrite))
-        return ReportWriteFailure(fileName, errno);
-    errno = 0;
-    const bool complete = file->Write(text.data(), uint32_t(text.size())) == text.size();
-    const int error = errno;
-    file->Close();
-    if (!complete)
-        return ReportWriteFailure(fileName, error);
-    // The rename happens in Close, which cannot tell us it failed (a folder in the file's place,
-    // for one): look at what is there now.
-    std::unique_ptr<zK_File> check = CreateUserFile(fileName);
-    if (!check->Open(zK_File::kRead) || check->Size() != text.size())
-    {
-        ReportError(kNotWritten, fileName.c_str(), "the previous file could not be replaced");
-        return false;
-    }
-    return true;
 }
 
 // Integral numbers are written as integers and the rest with every digit a double needs, so
@@ -181,6 +123,7 @@ public:
     bool tooDeep = false;
     bool selfReferring = false;
     bool badKeys = false;
+    bool notANumber = false;
 
 private:
     // Key at -2, value at -1.
@@ -194,6 +137,12 @@ private:
                                                    : nullptr;
         if (!prefix)
             return;
+        // NaN reads back as nothing a script can compare; the entry is left out and reported.
+        if (type == LUA_TNUMBER && std::isnan(lua_tonumber(L_, -1)))
+        {
+            notANumber = true;
+            return;
+        }
         if (type == LUA_TTABLE)
         {
             // A table inside itself would be written forever.
@@ -377,19 +326,21 @@ void nG_Profiles::LoadList()
     current_ = kNoProfiles;
     const std::string fileName = ListFileName();
     std::string text;
-    switch (ReadUserFile(fileName, text))
+    switch (ReadPlayerFile(kKind, fileName, text))
     {
-    case ReadResult::kMissing:
+    case PlayerFileRead::kMissing:
+    case PlayerFileRead::kRefused: // reported: no list can be read from a folder or a FIFO
         return;
-    case ReadResult::kTooLarge:
+    case PlayerFileRead::kDamaged: // reported and kept
         current_ = kListError;
         return;
-    case ReadResult::kRead:
+    case PlayerFileRead::kRead:
         break;
     }
+    // A damaged list is kept beside as "profile_list.xml.bad" before a save can replace it.
     if (XmlElementDepth(text) > kMaxElementDepth)
     {
-        ReportError(kListDamaged, fileName.c_str(), "its elements are nested too deeply");
+        KeepDamagedPlayerFile(kKind, fileName, "its elements are nested too deeply");
         current_ = kListError;
         return;
     }
@@ -397,7 +348,7 @@ void nG_Profiles::LoadList()
     document.Parse(text.c_str());
     if (document.Error())
     {
-        ReportError(kListDamaged, fileName.c_str(), XmlErrorText(document, fileName).c_str());
+        KeepDamagedPlayerFile(kKind, fileName, XmlErrorText(document, fileName));
         current_ = kListError;
         return;
     }
@@ -440,7 +391,7 @@ void nG_Profiles::SaveList()
     }
     TiXmlPrinter printer;
     document.Accept(&printer);
-    WriteUserFile(ListFileName(), printer.Str());
+    WritePlayerFile(kKind, ListFileName(), printer.Str());
 }
 
 std::string nG_Profiles::GetName(int index) const
@@ -516,10 +467,17 @@ bool nG_Profiles::LoadCurrent()
         ReportError(kUnsafeName, name.c_str(), "read");
         return false;
     }
+    const std::string fileName = SavedGameFileName(name);
     std::string text;
-    if (ReadUserFile(SavedGameFileName(name), text) != ReadResult::kRead)
+    if (ReadPlayerFile(kKind, fileName, text) != PlayerFileRead::kRead)
         return false;
-    return FromSavedGame(text);
+    bool damaged = false;
+    if (FromSavedGame(text, &damaged))
+        return true;
+    // The next save would replace it: the player's progress is kept for repair.
+    if (damaged)
+        KeepDamagedPlayerFile(kKind, fileName, "it does not verify");
+    return false;
 }
 
 void nG_Profiles::SaveCurrent()
@@ -539,10 +497,10 @@ void nG_Profiles::SaveCurrent()
     if (text.empty())
         ReportError(kNoGlobal, "saved");
     else if (text.size() > kMaxFileBytes)
-        ReportError(kNotWritten, fileName.c_str(),
-                    "it would be larger than 64 MB and could not be read back");
+        ReportError("Error: profile file \"%s\" could not be written (%s); the previous file is kept!",
+                    fileName.c_str(), "it would be larger than 64 MB and could not be read back");
     else
-        WriteUserFile(fileName, text);
+        WritePlayerFile(kKind, fileName, text);
 }
 
 bool nG_Profiles::IsCheatProfile() const
@@ -573,6 +531,8 @@ std::string nG_Profiles::ToSavedGame() const
         ReportError("Error: ng_global holds a table inside itself; that entry is not saved!");
     if (writer.tooDeep)
         ReportError("Error: ng_global nests tables too deeply; the deepest ones are not saved!");
+    if (writer.notANumber)
+        ReportError("Error: ng_global holds numbers that are NaN; those entries are not saved!");
     if (writer.badKeys)
         ReportError(
             "Error: ng_global has keys that cannot name an XML element; those entries are not saved!");
@@ -590,8 +550,10 @@ std::string nG_Profiles::ToSavedGame() const
     return text;
 }
 
-bool nG_Profiles::FromSavedGame(const std::string& text)
+bool nG_Profiles::FromSavedGame(const std::string& text, bool* damaged)
 {
+    if (damaged)
+        *damaged = true;
     if (!ChecksumMatches(text) || XmlElementDepth(text) > kMaxElementDepth)
     {
         ReportError(kLoadError);
@@ -609,6 +571,8 @@ bool nG_Profiles::FromSavedGame(const std::string& text)
         ReportError(kLoadError);
         return false;
     }
+    if (damaged)
+        *damaged = false;
     lua_State* L = nullptr;
     if (!PushGlobalTable(L))
     {

@@ -1,6 +1,8 @@
 // Player profiles: the list of names in "profile_list.xml" and one saved game "p_<name>.xml" each.
 #pragma once
 
+#include "game/persistence/player_file.h"
+
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ public:
     // Longest profile name `Add` accepts, in bytes.
     static constexpr size_t kMaxNameBytes = 64;
     // Larger player files are refused unread, so a damaged one cannot exhaust memory.
-    static constexpr size_t kMaxFileBytes = size_t(64) << 20;
+    static constexpr size_t kMaxFileBytes = kMaxPlayerFileBytes;
     // Deepest table nesting of `ng_global` that is saved and loaded.
     static constexpr int kMaxTableDepth = 200;
 
@@ -56,7 +58,8 @@ public:
     // is not a table.
     std::string ToSavedGame() const;
     // Verifies a saved game and merges it into `ng_global`; false (reported) when it fails.
-    bool FromSavedGame(const std::string& text);
+    // `damaged` tells whether the text itself was at fault (rather than `ng_global`).
+    bool FromSavedGame(const std::string& text, bool* damaged = nullptr);
 
     // Whether a name can name a saved game without leaving the per-user folder or hiding as a
     // dot file. `reason` receives why not.

@@ -6,9 +6,11 @@
 #include "engine/scene/factory.h"
 #include "engine/scene/xml_file.h"
 #include "game/persistence/config.h"
+#include "game/persistence/player_file.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <tinyxml.h>
@@ -49,11 +51,11 @@ constexpr float kMaxGamma = 2.0f;
 // Reads a number that must lie within min … max. Anything else (empty, text, NaN, out of range)
 // keeps the current value, the default, and is reported: one damaged value must not survive into
 // the next save, and must not be able to black out or mute the game for good.
-void ReadFloatIn(const TiXmlElement* element, const char* name, float min, float max, float& out)
+bool ReadFloatIn(const TiXmlElement* element, const char* name, float min, float max, float& out)
 {
     const char* value = element->Attribute(name);
     if (!value)
-        return;
+        return true;
     char* end = nullptr;
     const float number = std::strtof(value, &end);
     while (end && *end != '\0' && std::isspace(static_cast<unsigned char>(*end)))
@@ -64,10 +66,22 @@ void ReadFloatIn(const TiXmlElement* element, const char* name, float min, float
         std::snprintf(detail, sizeof detail, "%s=\"%.40s\" is not a number from %g to %g, %g is used", name,
                       value, double(min), double(max), double(out));
         ReportError("Error: settings %s - %s", SettingsFileName().c_str(), detail);
-        return;
+        return false;
     }
     out = number;
+    return true;
 }
+
+// What Save writes for a number that must lie within min … max: never NaN, never outside the range
+// the reader accepts (a script may set any gamma; the file keeps the nearest readable one).
+float Writable(float value, float min, float max, float fallback)
+{
+    if (std::isnan(value))
+        value = std::isnan(fallback) ? 1.0f : fallback;
+    return std::clamp(value, min, max);
+}
+
+const char* const kKind = "settings file";
 } // namespace
 
 nG_Settings::nG_Settings(const nG_Config& config)
@@ -91,31 +105,42 @@ nG_Settings* GetSettings()
 
 void nG_Settings::Load()
 {
-    std::unique_ptr<zK_File> file = CreateUserFile(SettingsFileName());
-    if (!file || !file->Open(zK_File::kRead))
+    const std::string fileName = SettingsFileName();
+    std::string text;
+    switch (ReadPlayerFile(kKind, fileName, text))
     {
+    case PlayerFileRead::kMissing:
         // First run: leave a file with the configuration's defaults behind.
         Save();
         return;
+    case PlayerFileRead::kRefused: // reported; the defaults stay
+    case PlayerFileRead::kDamaged:
+        return;
+    case PlayerFileRead::kRead:
+        break;
     }
-    std::string text(file->Size(), '\0');
-    text.resize(file->Read(text.data(), uint32_t(text.size())));
-    file->Close();
 
     TiXmlDocument document;
-    ParseXmlText(document, text, SettingsFileName());
+    ParseXmlText(document, text, fileName);
     const TiXmlElement* element = document.Error() ? nullptr : document.FirstChildElement();
     if (!element)
+    {
+        // The defaults stay; the damaged file is kept for the player before a save replaces it.
+        KeepDamagedPlayerFile(kKind, fileName,
+                              document.Error() ? XmlErrorText(document, fileName) : std::string("it is empty"));
         return;
+    }
     ReadInt(element, "performance", performance);
     ReadFlag(element, "fullscreen", fullscreen);
     ReadFlag(element, "widescreen", widescreen);
     ReadFlag(element, "syscursor", syscursor);
-    ReadFloatIn(element, "sfx_volume", 0.0f, 1.0f, sfx_volume);
-    ReadFloatIn(element, "env_volume", 0.0f, 1.0f, env_volume);
-    ReadFloatIn(element, "soundtrack_volume", 0.0f, 1.0f, soundtrack_volume);
-    ReadFloatIn(element, "voice_volume", 0.0f, 1.0f, voice_volume);
-    ReadFloatIn(element, "gamma", kMinGamma, kMaxGamma, gamma);
+    bool intact = ReadFloatIn(element, "sfx_volume", 0.0f, 1.0f, sfx_volume);
+    intact = ReadFloatIn(element, "env_volume", 0.0f, 1.0f, env_volume) && intact;
+    intact = ReadFloatIn(element, "soundtrack_volume", 0.0f, 1.0f, soundtrack_volume) && intact;
+    intact = ReadFloatIn(element, "voice_volume", 0.0f, 1.0f, voice_volume) && intact;
+    intact = ReadFloatIn(element, "gamma", kMinGamma, kMaxGamma, gamma) && intact;
+    if (!intact)
+        KeepDamagedPlayerFile(kKind, fileName, "some values could not be used");
 }
 
 std::string nG_Settings::ToXml() const
@@ -126,11 +151,19 @@ std::string nG_Settings::ToXml() const
     element->SetAttribute("fullscreen", fullscreen ? "1" : "0");
     element->SetAttribute("widescreen", widescreen ? "1" : "0");
     element->SetAttribute("syscursor", syscursor ? "1" : "0");
-    element->SetAttribute("sfx_volume", FormatFloat(sfx_volume));
-    element->SetAttribute("env_volume", FormatFloat(env_volume));
-    element->SetAttribute("soundtrack_volume", FormatFloat(soundtrack_volume));
-    element->SetAttribute("voice_volume", FormatFloat(voice_volume));
-    element->SetAttribute("gamma", FormatFloat(gamma));
+    // NaN falls back to the configuration's default (the built-in 1 without a configuration).
+    const nG_Config* config = GetConfig();
+    element->SetAttribute("sfx_volume",
+                          FormatFloat(Writable(sfx_volume, 0.0f, 1.0f, config ? config->sfx_volume : 1.0f)));
+    element->SetAttribute("env_volume",
+                          FormatFloat(Writable(env_volume, 0.0f, 1.0f, config ? config->env_volume : 1.0f)));
+    element->SetAttribute("soundtrack_volume",
+                          FormatFloat(Writable(soundtrack_volume, 0.0f, 1.0f,
+                                               config ? config->soundtrack_volume : 1.0f)));
+    element->SetAttribute("voice_volume",
+                          FormatFloat(Writable(voice_volume, 0.0f, 1.0f, config ? config->voice_volume : 1.0f)));
+    element->SetAttribute("gamma",
+                          FormatFloat(Writable(gamma, kMinGamma, kMaxGamma, config ? config->gamma : 1.0f)));
     document.LinkEndChild(element);
 
     TiXmlPrinter printer;
@@ -140,16 +173,17 @@ std::string nG_Settings::ToXml() const
 
 void nG_Settings::Save() const
 {
-    std::unique_ptr<zK_File> file = CreateUserFile(SettingsFileName());
-    if (!file || !file->Open(zK_File::kWrite))
-        return;
-    const std::string text = ToXml();
-    file->Write(text.data(), uint32_t(text.size()));
-    file->Close();
+    WritePlayerFile(kKind, SettingsFileName(), ToXml(), false);
 }
 
 void nG_Settings::SetSoundVolume(const std::string& group, float value)
 {
+    // NaN has no place between 0 and 1: it would silence the group and reach the file.
+    if (std::isnan(value))
+    {
+        ReportError("Error: sound volume of \"%s\" is not a number and is not changed!", group.c_str());
+        return;
+    }
     value = std::clamp(value, 0.0f, 1.0f);
     if (group == "sfx")
         sfx_volume = value;

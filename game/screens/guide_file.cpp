@@ -1,5 +1,6 @@
 #include "game/screens/guide_file.h"
 
+#include "engine/frame/data_file.h"
 #include "engine/frame/mediator.h"
 #include "engine/scene/xml_file.h"
 
@@ -170,15 +171,14 @@ void ReadChapters(const TiXmlElement* guide, GuideBook& book, const Reporter& re
 GuideBook ReadGuideFile(const std::string& path)
 {
     GuideBook book;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string content;
+    const DataFileResult read = ReadDataFile(path, content);
+    if (read != DataFileResult::kRead)
     {
-        Reporter(path, std::string()).Missing();
+        if (read == DataFileResult::kMissing)
+            Reporter(path, std::string()).Missing();
         return book;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    const std::string content = bytes.str();
     const Reporter report(path, content);
 
     TiXmlDocument document;

@@ -56,7 +56,8 @@ TEST_F(SettingsValues, BadGammaAndVolumesFallBackToDefaultsAndAreReported)
         settings.Load();
         EXPECT_FLOAT_EQ(settings.gamma, c.gamma);
         EXPECT_FLOAT_EQ(settings.sfx_volume, c.sfx);
-        ASSERT_EQ(errors.texts.size(), c.reports);
+        // One report per refused value, then one saying the file is kept as "settings.xml.bad".
+        ASSERT_EQ(errors.texts.size(), c.reports ? c.reports + 1 : 0);
         for (const std::string& text : errors.texts)
             EXPECT_NE(text.find("settings.xml"), std::string::npos) << text;
         settings.Save();

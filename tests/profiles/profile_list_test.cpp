@@ -101,6 +101,7 @@ TEST_F(ProfileList, DamagedListsReadAsAnErrorAndStayOnDiskUntilReplaced)
         EXPECT_EQ(errors.texts.size(), 1u) << what;
         profiles.SaveCurrent(); // as the level does on its way out
         EXPECT_EQ(ReadUser("profile_list.xml"), text) << what;
+        EXPECT_EQ(ReadUser("profile_list.xml.bad"), text) << what;
     }
     // A new profile, once chosen, takes the damaged list's place.
     nG_Profiles profiles;
@@ -117,13 +118,15 @@ TEST_F(ProfileList, AFolderOrAHugeFileInTheListsPlace)
     {
         nG_Profiles profiles;
         EXPECT_EQ(profiles.Current(), -1);
+        EXPECT_TRUE(errors.Saw("Error: profile file \"profile_list.xml\" is refused: a folder is in its place!"));
     }
     std::filesystem::remove(UserFile("profile_list.xml"));
     std::ofstream(UserFile("profile_list.xml")) << List(0, {"a"});
     std::filesystem::resize_file(UserFile("profile_list.xml"), 100u << 20);
     nG_Profiles profiles;
     EXPECT_EQ(profiles.Current(), -2);
-    EXPECT_TRUE(errors.Saw("Error: profile file \"profile_list.xml\" is larger than 64 MB and is not read!"));
+    EXPECT_TRUE(errors.Saw("Error: profile file \"profile_list.xml\" is damaged: it is larger than 64 MB and is "
+                           "not read; it is kept as \"profile_list.xml.bad\"!"));
     profiles.SaveCurrent();
     EXPECT_EQ(std::filesystem::file_size(UserFile("profile_list.xml")), 100u << 20);
 }

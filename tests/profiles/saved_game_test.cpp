@@ -206,6 +206,13 @@ TEST_F(SavedGames, DamagedFilesAreRefusedWithTheMessage)
         EXPECT_FALSE(profiles.LoadCurrent()) << what;
         EXPECT_TRUE(errors.Saw(kLoadError)) << what;
         EXPECT_EQ(Value("ng_global.a"), "kept") << what;
+        // The damaged save outlives the save that replaces it.
+        EXPECT_TRUE(errors.Saw("Error: profile file \"p_anna.xml\" is damaged: it does not verify; it is kept "
+                               "as \"p_anna.xml.bad\"!"))
+            << what;
+        profiles.SaveCurrent();
+        EXPECT_EQ(ReadUser("p_anna.xml.bad"), text) << what;
+        EXPECT_NE(ReadUser("p_anna.xml"), text) << what;
     }
 }
 
@@ -217,20 +224,22 @@ TEST_F(SavedGames, AFolderInTheSavesPlaceOrAHugeSaveIsNotRead)
 
     zk_test::MakeFolder(UserFile("p_anna.xml"));
     EXPECT_FALSE(profiles.LoadCurrent());
-    EXPECT_TRUE(errors.texts.empty());
+    EXPECT_TRUE(errors.Saw("Error: profile file \"p_anna.xml\" is refused: a folder is in its place!"));
     std::filesystem::remove(UserFile("p_anna.xml"));
 
     // A sparse 100 MB file: refused by its size, without reading it.
     std::ofstream(UserFile("p_anna.xml")) << "<!--0-->";
     std::filesystem::resize_file(UserFile("p_anna.xml"), 100u << 20);
     EXPECT_FALSE(profiles.LoadCurrent());
-    EXPECT_TRUE(errors.Saw("Error: profile file \"p_anna.xml\" is larger than 64 MB and is not read!"));
+    EXPECT_TRUE(errors.Saw("Error: profile file \"p_anna.xml\" is damaged: it is larger than 64 MB and is not "
+                           "read; it is kept as \"p_anna.xml.bad\"!"));
     EXPECT_EQ(std::filesystem::file_size(UserFile("p_anna.xml")), 100u << 20);
 }
 
 TEST_F(SavedGames, SelfReferenceDeepNestingAndUnnamableKeysAreLeftOutOfAReadableSave)
 {
-    Lua("ng_global = { n = 1, ['bad key'] = 2, ['a<b'] = 3, ['ok-key.1:x'] = 4 } ng_global.self = ng_global"
+    Lua("ng_global = { n = 1, ['bad key'] = 2, ['a<b'] = 3, ['ok-key.1:x'] = 4, nan = 0/0, huge = math.huge }"
+        " ng_global.self = ng_global"
         " local t = ng_global for i = 1, 250 do t.down = { level = i } t = t.down end");
     nG_Profiles profiles;
     profiles.SaveCurrent();
@@ -238,6 +247,7 @@ TEST_F(SavedGames, SelfReferenceDeepNestingAndUnnamableKeysAreLeftOutOfAReadable
     EXPECT_TRUE(errors.Saw("Error: ng_global nests tables too deeply; the deepest ones are not saved!"));
     EXPECT_TRUE(errors.Saw(
         "Error: ng_global has keys that cannot name an XML element; those entries are not saved!"));
+    EXPECT_TRUE(errors.Saw("Error: ng_global holds numbers that are NaN; those entries are not saved!"));
 
     Lua("ng_global = {}");
     errors.texts.clear();
@@ -246,6 +256,8 @@ TEST_F(SavedGames, SelfReferenceDeepNestingAndUnnamableKeysAreLeftOutOfAReadable
     EXPECT_EQ(Value("ng_global.n"), "1");
     EXPECT_EQ(Value("ng_global['ok-key.1:x']"), "4");
     EXPECT_EQ(Value("ng_global.self"), "nil");
+    EXPECT_EQ(Value("ng_global.nan"), "nil");
+    EXPECT_EQ(Value("ng_global.huge == math.huge"), "true");
     Lua("depth = 0 local t = ng_global while t.down do t = t.down depth = t.level end");
     EXPECT_EQ(Value("depth"), std::to_string(nG_Profiles::kMaxTableDepth - 1));
 }
@@ -311,8 +323,7 @@ TEST_F(SavedGames, AFolderThatCannotBeWrittenOrAFolderInTheFilesPlaceIsReported)
     zk_test::MakeFolder(UserFile("p_anna.xml"));
     errors.texts.clear();
     profiles.SaveCurrent();
-    EXPECT_TRUE(
-        errors.Saw("Error: profile file \"p_anna.xml\" could not be written (the previous file could not "
-                   "be replaced); the previous file is kept!"));
+    EXPECT_TRUE(errors.Saw("Error: profile file \"p_anna.xml\" could not be written (" +
+                           std::string(std::strerror(EISDIR)) + "); the previous file is kept!"));
     EXPECT_TRUE(std::filesystem::is_directory(UserFile("p_anna.xml")));
 }
