@@ -91,20 +91,19 @@ elseif(CASE STREQUAL "DemoGamePlaysThrough")
     string(REGEX REPLACE "<start_point [^>]*>" "<start_point module=\"assets/modules/start\" trigger=\"demo_start\"/>"
         config "${config}")
     file(WRITE ${WORK}/demo/assets/config.xml "${config}")
-    # Walk to the library and back, open the desk, read the letter, close the desk by a click beside it.
+    # Hear Hobb out, open the writing desk, take the brass key, close the desk by a click beside it.
     file(WRITE ${WORK}/demo.events
-        "40 mousedown 930 560\n41 mouseup 930 560\n120 mousedown 94 560\n121 mouseup 94 560\n"
-        "200 mousedown 530 390\n201 mouseup 530 390\n260 mousedown 572 320\n261 mouseup 572 320\n"
-        "300 mousedown 100 300\n301 mouseup 100 300\n")
-    run_zekron(${WORK}/demo --frames 360 --events ${WORK}/demo.events --screenshot 240:${shots}/desk.png)
-    expect_in("${log}" "demo: profile Player, visit 1")
-    expect_order("${log}" "demo: now in hall" "demo: now in library")
-    expect_order("${log}" "demo: now in library" "demo: now in desk")
-    expect_order("${log}" "demo: now in desk" "demo: the letter is read")
-    expect_order("${log}" "demo: the letter is read" "demo: the desk close-up is closed")
+        "130 mousedown 600 620\n131 mouseup 600 620\n170 mousedown 600 620\n171 mouseup 600 620\n"
+        "220 mousedown 530 400\n221 mouseup 530 400\n290 mousedown 662 420\n291 mouseup 662 420\n"
+        "330 mousedown 900 150\n331 mouseup 900 150\n")
+    run_zekron(${WORK}/demo --frames 400 --events ${WORK}/demo.events --screenshot 280:${shots}/desk.png)
+    expect_in("${log}" "demo: new game for Player")
+    expect_order("${log}" "demo: now in hall" "demo: greeted by Hobb")
+    expect_order("${log}" "demo: greeted by Hobb" "demo: opened the desk close-up")
+    expect_order("${log}" "demo: opened the desk close-up" "demo: took the desk_key")
+    expect_order("${log}" "demo: took the desk_key" "demo: closed the desk close-up")
     run_zekron(${WORK}/demo --frames 10)
-    expect_in("${log}" "demo: profile Player, visit 2")
-    expect_in("${log}" "demo: the letter was read in an earlier visit")
+    expect_in("${log}" "demo: resumed in hall holding 1 items, 0 hidden objects found")
 
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
