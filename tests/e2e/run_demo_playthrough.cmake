@@ -11,6 +11,8 @@ fresh_work_folder(shots)
 
 # Log lines that are not faults (regular expressions). Every entry says why it is expected.
 set(allowed_lines
+    # The demo's map has two screens; the map notes each of the three unused ones once per level.
+    "^map screen file \"assets/interface/map/screen_[345]/screen.xml\" is absent"
 )
 
 # Fails on any log line that is neither a trace of the game (its "demo: " and "menu: " lines, a video's
@@ -113,11 +115,14 @@ play(first)
 read_user(profile_list.xml list)
 expect_in("${list}" "<profile name=\"Ann\" />")
 read_user(p_Ann.xml saved)
-expect_in("${saved}" "<b_letter_read v=\"1\" />")
+expect_in("${saved}" "<b_letter v=\"1\" />")
+expect_in("${saved}" "<s_room v=\"study\" />")
 
 # Second sitting: Continue resumes where Ann left, and the game goes on to its end.
 play(second)
-expect_not_in("${log}" "demo: opening hall")
+expect_not_in("${log}" "demo: greeted by Hobb")
+read_user(p_Ann.xml saved)
+expect_in("${saved}" "<b_finished v=\"1\" />")
 
 if(UPDATE_REFS)
     file(MAKE_DIRECTORY ${SCRIPTS}/refs)
