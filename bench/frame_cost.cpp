@@ -5,8 +5,9 @@
 //
 // Start ms: the game's start-up and the first frame, which runs the start trigger.
 //
-// demo: the demo game's level entered from its menu (with a scratch per-user folder), in its room
-// with the most objects, the pointer resting on the inventory so the interface's strip is out.
+// demo: the demo game's level entered from its menu (with a scratch per-user folder); one row for each
+// of its rooms, opened at once, the pointer resting on the inventory so the interface's strip is out.
+// A room that starts something when it opens (a cut-scene, a dialog) is measured with it playing.
 //
 // Per frame: update = the engine tick (triggers, timers, scene update, sounds), main-thread CPU;
 // draw = the draw pass with GL finished before the clock stops, main-thread CPU and wall time
@@ -34,6 +35,9 @@ extern "C" {
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -62,6 +66,7 @@ const SceneSpec kScenes[] = {
 };
 
 // The level and start trigger the demo's menu switches to on Continue.
+constexpr const char* kDemoGameModule = "assets/modules/start";
 constexpr const char* kDemoEnterGame = "SwitchLevel('assets/modules/start', 'demo_start')";
 
 double ThreadCpuMs()
@@ -145,23 +150,17 @@ std::string CurrentRoom()
     return room;
 }
 
-// The room (not sub-room) with the most objects in its subtree.
-const zK_Object* RichestRoom(const zK_Object* object, long& best)
+// The rooms (not sub-rooms) the game level's module declares, in its order: a room that is not open
+// is not in the scene tree.
+std::vector<std::string> ModuleRooms(const char* module)
 {
-    const zK_Object* found = nullptr;
-    if (!std::strcmp(object->GetType(), "room"))
-    {
-        const long count = CountObjects(object);
-        if (count > best)
-        {
-            best = count;
-            found = object;
-        }
-    }
-    for (const auto& child : object->Children())
-        if (const zK_Object* inner = RichestRoom(child.get(), best))
-            found = inner;
-    return found;
+    std::ifstream in(std::string(module) + ".xml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::regex room("<room[^>]*\\sname=\"([^\"]+)\"");
+    std::vector<std::string> names;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), room); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    return names;
 }
 
 void PointerAt(float x, float y)
@@ -173,8 +172,8 @@ void PointerAt(float x, float y)
     FrameEventCallback(move);
 }
 
-// From the menu into the game level, then into its richest room with the interface's strip out.
-bool EnterGame(std::string& roomName)
+// From the menu into the game level: returns its rooms.
+bool EnterGame(std::vector<std::string>& rooms)
 {
     // The menu is a room of its own: the game level is in when another room is current.
     const std::string menuRoom = CurrentRoom();
@@ -182,23 +181,51 @@ bool EnterGame(std::string& roomName)
         return false;
     for (int i = 0; i < 600 && (CurrentRoom().empty() || CurrentRoom() == menuRoom); ++i)
         RunTurn();
-    long most = 0;
-    const zK_Object* room = RichestRoom(GetCore().scene().Origin(), most);
-    if (!room)
-    {
-        std::fprintf(stderr, "frame_cost: the game level has no room\n");
-        return false;
-    }
-    roomName = room->name;
-    Lua("SwitchRoom('" + roomName + "', 0)");
+    rooms = ModuleRooms(kDemoGameModule);
+    if (!rooms.empty() && CurrentRoom() != menuRoom)
+        return true;
+    std::fprintf(stderr, "frame_cost: the game level did not open a room\n");
+    return false;
+}
+
+// Opens a room at once and lets it settle, with the interface's strip out.
+bool OpenRoom(const std::string& room)
+{
+    Lua("SwitchRoom('" + room + "', 0)");
     for (int i = 0; i < 60; ++i)
         RunTurn();
     // The inventory slides out while the pointer is over it.
     PointerAt(512, 740);
-    if (CurrentRoom() == roomName)
+    if (CurrentRoom() == room)
         return true;
-    std::fprintf(stderr, "frame_cost: the game level did not open its room %s\n", roomName.c_str());
+    std::fprintf(stderr, "frame_cost: room %s did not open\n", room.c_str());
     return false;
+}
+
+// Runs the warm-up and the measured frames and prints one row.
+void Measure(const std::string& label, int warmup, int frames, double loadMs)
+{
+    for (int i = 1; i < warmup; ++i)
+        RunTurn();
+
+    double update = 0, draw = 0, drawWall = 0;
+    long drawCalls = 0, quads = 0;
+    for (int i = 0; i < frames; ++i)
+    {
+        const Turn turn = RunTurn();
+        update += turn.updateCpu;
+        draw += turn.drawCpu;
+        drawWall += turn.drawWall;
+        const VX40::TRenderer::TStats& stats = VX40::TRenderer::GetInstance()->LastFrameStats();
+        drawCalls += stats.drawCalls;
+        quads += stats.quads;
+    }
+    const zK_Object* origin = GetCore().scene().Origin();
+    std::printf("%-16s %8.2f %8.2f %9.2f %9.2f %7.1f %9.0f %8ld %10ld %9.1f %9.0f\n", label.c_str(),
+                update / frames, draw / frames, drawWall / frames, (update + drawWall) / frames,
+                double(drawCalls) / frames, double(quads) / frames, CountObjects(origin),
+                CountParticles(origin), PeakRssKb() / 1024.0, loadMs);
+    std::fflush(stdout);
 }
 
 bool RunScene(const SceneSpec& scene, int warmup, int frames)
@@ -216,42 +243,22 @@ bool RunScene(const SceneSpec& scene, int warmup, int frames)
     // The start trigger is queued: the first turn runs it and builds the scene.
     RunTurn();
     const double loadMs = WallMs() - loadStart;
-    std::string label = scene.name;
-    if (scene.enterGame)
+    bool ok = true;
+    if (!scene.enterGame)
+        Measure(scene.name, warmup, frames, loadMs);
+    else
     {
-        std::string room;
-        if (!EnterGame(room))
+        std::vector<std::string> rooms;
+        ok = EnterGame(rooms);
+        for (size_t i = 0; ok && i < rooms.size(); ++i)
         {
-            GameShutdown();
-            return false;
+            ok = OpenRoom(rooms[i]);
+            if (ok)
+                Measure(std::string(scene.name) + ":" + rooms[i], warmup, frames, loadMs);
         }
-        label += ":" + room;
     }
-    for (int i = 1; i < warmup; ++i)
-        RunTurn();
-
-    double update = 0, draw = 0, drawWall = 0, worstWall = 0;
-    long drawCalls = 0, quads = 0;
-    for (int i = 0; i < frames; ++i)
-    {
-        const Turn turn = RunTurn();
-        update += turn.updateCpu;
-        draw += turn.drawCpu;
-        drawWall += turn.drawWall;
-        if (turn.updateCpu + turn.drawWall > worstWall)
-            worstWall = turn.updateCpu + turn.drawWall;
-        const VX40::TRenderer::TStats& stats = VX40::TRenderer::GetInstance()->LastFrameStats();
-        drawCalls += stats.drawCalls;
-        quads += stats.quads;
-    }
-    const zK_Object* origin = GetCore().scene().Origin();
-    std::printf("%-13s %8.2f %8.2f %9.2f %9.2f %7.1f %9.0f %8ld %10ld %9.1f %9.0f\n", label.c_str(),
-                update / frames, draw / frames, drawWall / frames, (update + drawWall) / frames,
-                double(drawCalls) / frames, double(quads) / frames, CountObjects(origin),
-                CountParticles(origin), PeakRssKb() / 1024.0, loadMs);
-    std::fflush(stdout);
     GameShutdown();
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -302,7 +309,7 @@ int main(int argc, char** argv)
     std::printf("%d frames after %d warm-up frames; ms per frame (update and draw CPU: main thread; "
                 "draw wall: GL finished)\n",
                 frames, warmup);
-    std::printf("%-13s %8s %8s %9s %9s %7s %9s %8s %10s %9s %9s\n", "scene", "update", "draw", "draw wall",
+    std::printf("%-16s %8s %8s %9s %9s %7s %9s %8s %10s %9s %9s\n", "scene", "update", "draw", "draw wall",
                 "frame", "calls", "quads", "objects", "particles", "peak MB", "start ms");
     int failures = 0;
     for (const SceneSpec* scene : chosen)
