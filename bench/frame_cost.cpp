@@ -11,8 +11,10 @@
 //
 // Per frame: update = the engine tick (triggers, timers, scene update, sounds), main-thread CPU;
 // draw = the draw pass with GL finished before the clock stops, main-thread CPU and wall time
-// (the wall time includes the software rasteriser's threads, the CPU time does not); GL draw calls
-// and quads from the renderer's frame statistics; peak resident memory of the process so far.
+// (the wall time includes the software rasteriser's threads, the CPU time does not); all CPU = the
+// CPU time of every thread of the process, rasteriser included (what a loaded machine inflates far
+// less than the wall time); GL draw calls and quads from the renderer's frame statistics; peak
+// resident memory of the process so far.
 #include "engine/frame/engine_core.h"
 #include "engine/frame/zekron.h"
 #include "engine/particles/part_sys_impl_rusk.h"
@@ -80,6 +82,14 @@ double WallMs()
 {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double ProcessCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 long PeakRssKb()
@@ -210,6 +220,7 @@ void Measure(const std::string& label, int warmup, int frames, double loadMs)
 
     double update = 0, draw = 0, drawWall = 0;
     long drawCalls = 0, quads = 0;
+    const double cpuStart = ProcessCpuMs();
     for (int i = 0; i < frames; ++i)
     {
         const Turn turn = RunTurn();
@@ -220,9 +231,10 @@ void Measure(const std::string& label, int warmup, int frames, double loadMs)
         drawCalls += stats.drawCalls;
         quads += stats.quads;
     }
+    const double allCpu = ProcessCpuMs() - cpuStart;
     const zK_Object* origin = GetCore().scene().Origin();
-    std::printf("%-16s %8.2f %8.2f %9.2f %9.2f %7.1f %9.0f %8ld %10ld %9.1f %9.0f\n", label.c_str(),
-                update / frames, draw / frames, drawWall / frames, (update + drawWall) / frames,
+    std::printf("%-16s %8.2f %8.2f %9.2f %9.2f %8.2f %7.1f %9.0f %8ld %10ld %9.1f %9.0f\n", label.c_str(),
+                update / frames, draw / frames, drawWall / frames, (update + drawWall) / frames, allCpu / frames,
                 double(drawCalls) / frames, double(quads) / frames, CountObjects(origin),
                 CountParticles(origin), PeakRssKb() / 1024.0, loadMs);
     std::fflush(stdout);
@@ -309,8 +321,8 @@ int main(int argc, char** argv)
     std::printf("%d frames after %d warm-up frames; ms per frame (update and draw CPU: main thread; "
                 "draw wall: GL finished)\n",
                 frames, warmup);
-    std::printf("%-16s %8s %8s %9s %9s %7s %9s %8s %10s %9s %9s\n", "scene", "update", "draw", "draw wall",
-                "frame", "calls", "quads", "objects", "particles", "peak MB", "start ms");
+    std::printf("%-16s %8s %8s %9s %9s %8s %7s %9s %8s %10s %9s %9s\n", "scene", "update", "draw", "draw wall",
+                "frame", "all CPU", "calls", "quads", "objects", "particles", "peak MB", "start ms");
     int failures = 0;
     for (const SceneSpec* scene : chosen)
         if (!RunScene(*scene, warmup, frames))

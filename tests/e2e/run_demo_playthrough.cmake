@@ -1,10 +1,11 @@
 # The demo played through by the real zekron, headless, from play scripts (tools/playthrough):
 #   cmake -DZEKRON=... -DPYTHON=... -DTOOL=.../playthrough.py -DGAME=games/demo -DSCRIPTS=... -DWORK=...
-#         [-DUPDATE_REFS=ON] -P run_demo_playthrough.cmake
+#         [-DUPDATE_REFS=ON|ALL] -P run_demo_playthrough.cmake
 # Each sitting is SCRIPTS/<name>.play: its events and screenshots come from the tool, and its log must show
 # the script's expected lines in order and no line but the game's own traces and the allowed ones below.
 # Screenshots named in SCRIPTS/refs are compared with those references at half size, with a tolerance.
-# With UPDATE_REFS the references are rewritten from this run instead (look at them before committing).
+# With UPDATE_REFS the references are rewritten from this run instead (look at them before committing):
+# ON rewrites the existing ones, ALL also adds one for every other screenshot of the scripts.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_zekron_common.cmake)
 find_program(COMPARE compare REQUIRED)
 fresh_work_folder(shots)
@@ -106,21 +107,26 @@ function(update_references)
     file(GLOB shots ${WORK}/shots/*.png)
     foreach(shot IN LISTS shots)
         get_filename_component(name ${shot} NAME)
+        if(NOT UPDATE_REFS STREQUAL "ALL" AND NOT EXISTS ${SCRIPTS}/refs/${name})
+            continue()
+        endif()
         run_checked(${CONVERT} ${shot} -resize 50% -depth 8 -strip ${SCRIPTS}/refs/${name})
     endforeach()
 endfunction()
 
-# First sitting: a new player from the menu into the game and part of the way, then Quit.
+# First sitting: a new player from the menu into the game, closed in the middle of the hidden-object scene.
 play(first)
 read_user(profile_list.xml list)
 expect_in("${list}" "<profile name=\"Ann\" />")
 read_user(p_Ann.xml saved)
-expect_in("${saved}" "<b_letter v=\"1\" />")
-expect_in("${saved}" "<s_room v=\"study\" />")
+expect_in("${saved}" "<s_room v=\"library\" />")
+expect_in("${saved}" "<b_feather_mul0 v=\"1\" />")
+expect_in("${saved}" "v=\"desk_key\"")
 
 # Second sitting: Continue resumes where Ann left, and the game goes on to its end.
 play(second)
 expect_not_in("${log}" "demo: greeted by Hobb")
+expect_not_in("${log}" "demo: found feather_mul0")
 read_user(p_Ann.xml saved)
 expect_in("${saved}" "<b_finished v=\"1\" />")
 
