@@ -5,6 +5,7 @@
 #include "engine/scene/xml_file.h"
 #include "engine/text/string_table.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <tinyxml.h>
@@ -36,6 +37,24 @@ void ReadFloat(const TiXmlElement* element, const char* name, float& out)
 {
     if (const char* value = element->Attribute(name))
         out = float(std::atof(value));
+}
+
+// A positive whole number within `most`; anything else keeps the default with a message.
+template <typename T>
+void ReadLimit(const TiXmlElement* element, const char* name, long long most, long long scale, T& out)
+{
+    const char* value = element->Attribute(name);
+    if (!value)
+        return;
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(value, &end, 10);
+    if (errno != 0 || end == value || *end != '\0' || number <= 0 || number > most)
+    {
+        ReportError("Error: config script_limits %s=\"%s\" is not a usable limit; the default stays", name, value);
+        return;
+    }
+    out = T(number * scale);
 }
 
 bool FileExists(const std::string& path)
@@ -94,6 +113,13 @@ void nG_Config::Load()
     }
     if (const TiXmlElement* publisher = config->FirstChildElement("publisher_settings"))
         ReadString(publisher, "url", url);
+    if (const TiXmlElement* limits = config->FirstChildElement("script_limits"))
+    {
+        ReadLimit(limits, "instructions", 1LL << 50, 1, scriptLimits.instructions);
+        ReadLimit(limits, "memory_mb", 1 << 20, 1LL << 20, scriptLimits.memory);
+        ReadLimit(limits, "particle_memory_mb", 1 << 20, 1LL << 20, scriptLimits.particleMemory);
+    }
+    SetScriptLimits(scriptLimits);
     if (const TiXmlElement* developer = config->FirstChildElement("developer"))
         ReadFlagExactlyOne(developer, "console", developerConsole);
 

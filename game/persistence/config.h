@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/script/sandbox.h"
+
 class nG_Config
 {
 public:
@@ -32,6 +34,10 @@ public:
     // <developer console="1"/>: reported errors on screen and the Lua console on F12, as --dev
     // gives them. A game ships with it off (absent or any other value).
     bool developerConsole = false;
+    // <script_limits instructions="N" memory_mb="M" particle_memory_mb="P"/>: the work one call
+    // into Lua may do and the memory of the game's and of each particle effect's Lua state. Load
+    // hands them to the engine before its Lua state exists.
+    ScriptLimits scriptLimits;
 };
 
 // The configuration, or null outside its lifetime.

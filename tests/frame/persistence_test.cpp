@@ -101,6 +101,20 @@ TEST_F(Persistence, ConfigReadsItsElementsAndStringTablesInOrder)
     EXPECT_EQ(errors.texts.size(), 2u); // "k" redefined twice
 }
 
+TEST_F(Persistence, ConfigSetsTheScriptLimitsAndKeepsDefaultsForUnusableOnes)
+{
+    Write("assets/config.xml", "<config><script_limits instructions=\"5000000\" memory_mb=\"64\" "
+                               "particle_memory_mb=\"-1\"/></config>");
+    nG_Config config;
+    config.Load();
+    EXPECT_EQ(GetScriptLimits().instructions, 5000000);
+    EXPECT_EQ(GetScriptLimits().memory, size_t(64) << 20);
+    EXPECT_EQ(GetScriptLimits().particleMemory, ScriptLimits().particleMemory);
+    EXPECT_TRUE(errors.Saw("Error: config script_limits particle_memory_mb=\"-1\" is not a usable limit; the "
+                           "default stays"));
+    SetScriptLimits(ScriptLimits());
+}
+
 TEST_F(Persistence, MalformedConfigKeepsDefaultsSilently)
 {
     Write("assets/config.xml", "<config><start_point module=\"m\" trigger=");
