@@ -10,14 +10,20 @@
 
 #include <SDL.h>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <epoxy/gl.h>
 #include <map>
+#include <mutex>
 #include <set>
+#include <signal.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -478,6 +484,81 @@ void DeliverScriptedEvents(long frame, TEventCallback event)
     }
 }
 
+volatile std::sig_atomic_t g_quitSignal = 0;
+void (*volatile g_quitSignalHook)() = nullptr;
+
+void OnQuitSignal(int)
+{
+    g_quitSignal = 1;
+    if (g_quitSignalHook)
+        g_quitSignalHook();
+}
+
+// Installed before SDL starts, so SDL keeps its hands off these signals: its own handler only
+// queues an event, which a loop stuck in a script never reads.
+void CatchQuitSignals()
+{
+    g_quitSignal = 0;
+    struct sigaction action = {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void ReleaseQuitSignals()
+{
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+}
+
+// A quit signal is a quit request; once taken, a further signal ends the process the usual way.
+void DeliverQuitSignal(TEventCallback event)
+{
+    if (!g_quitSignal)
+        return;
+    g_quitSignal = 0;
+    ReleaseQuitSignals();
+    TEvent quit;
+    quit.type = TEvent::kQuit;
+    if (event)
+        event(quit);
+}
+
+// Tearing the GL driver and the sound device down has been seen to hang for good; by then the
+// player's files are written, so a teardown that does not finish in time ends the process.
+class TeardownWatchdog
+{
+public:
+    explicit TeardownWatchdog(int code) : thread_([this, code] { Watch(code); }) {}
+    ~TeardownWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    void Watch(int code)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!wake_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; }))
+        {
+            vxWriteDbg("vxcore: teardown did not finish; leaving without it");
+            _exit(code);
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 void DeliverSdlEvents(const TPlatform::Impl& platform, TEventCallback event)
 {
     std::vector<TEvent> translated;
@@ -513,6 +594,7 @@ int BrisennExec(void* instance, void* previousInstance, const char* commandLine,
         ProvideRuntimeFolder();
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
+    CatchQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         vxWriteDbg("vxcore: could not start SDL: %s", SDL_GetError());
@@ -523,11 +605,15 @@ int BrisennExec(void* instance, void* previousInstance, const char* commandLine,
     auto finish = [&](int code) {
         if (shutdown)
             shutdown();
-        internal::SoundStop();
-        CloseGlWindow();
-        internal::ForgetSystemCursors();
-        SDL_Quit();
+        {
+            TeardownWatchdog watchdog(code);
+            internal::SoundStop();
+            CloseGlWindow();
+            internal::ForgetSystemCursors();
+            SDL_Quit();
+        }
         RemoveRuntimeFolder();
+        ReleaseQuitSignals();
         return code;
     };
     if (init && !init(commandLine ? commandLine : ""))
@@ -542,6 +628,7 @@ int BrisennExec(void* instance, void* previousInstance, const char* commandLine,
         if (g_options.fixedStep)
             vxAdvanceFixedClock();
         DeliverScriptedEvents(state.frameIndex, event);
+        DeliverQuitSignal(event);
         DeliverSdlEvents(state, event);
         const double now = vxTimeMs();
         if (update)
@@ -557,6 +644,11 @@ int BrisennExec(void* instance, void* previousInstance, const char* commandLine,
             SDL_Delay(1);
     }
     return finish(state.exitCode);
+}
+
+void vxSetQuitSignalHook(void (*hook)())
+{
+    g_quitSignalHook = hook;
 }
 
 // --- tests ---

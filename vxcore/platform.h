@@ -82,9 +82,16 @@ using TShutdownCallback = void (*)();
 
 // Opens the window (or the headless surface), then runs init once, events, updates and draws
 // each frame until Exit, then shutdown once. Returns the exit code.
+// SIGTERM and SIGINT become a quit event at the start of the next loop turn, as a window close
+// does; the hook of vxSetQuitSignalHook runs inside the signal handler. A second signal after
+// the loop took the first ends the process at once.
 int BrisennExec(void* instance, void* previousInstance, const char* commandLine, int show,
                 TInitCallback init, TEventCallback event, TDrawCallback draw, TUpdateCallback update,
                 TShutdownCallback shutdown, bool unused);
+
+// Called from the signal handler when SIGTERM or SIGINT arrives, so work that does not return to
+// the loop (a script that loops) can be stopped. It must be async-signal-safe: set a flag.
+void vxSetQuitSignalHook(void (*hook)());
 
 class TPlatform
 {

@@ -15,6 +15,7 @@
 #include "engine/scene/factory.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/script/sandbox.h"
 #include "engine/script/trigger_manager.h"
 #include "vxcore/platform.h"
 #include "vxcore/renderer.h"
@@ -98,6 +99,8 @@ Zekron_Vx4::Zekron_Vx4()
     g_engine = this;
     g_ticked = false;
     RestartClock();
+    // A quit signal stops a script that never returns to the loop; the loop then quits.
+    vxSetQuitSignalHook(InterruptScripts);
     if (vxOptions().dev)
         EnableDevConsole();
 }
@@ -106,6 +109,7 @@ Zekron_Vx4::~Zekron_Vx4()
 {
     if (g_engine == this)
         g_engine = nullptr;
+    vxSetQuitSignalHook(nullptr);
     DestroyDevConsole();
 }
 
@@ -147,6 +151,8 @@ bool Zekron_Vx4::Init(int x, int y, int width, int height, bool fullscreen, cons
 
 void Zekron_Vx4::Shutdown()
 {
+    // The close hook's trigger runs even when a quit signal stopped the scripts before it.
+    ClearScriptInterrupt();
     if (closeHook_)
         closeHook_();
     cursor_.reset();

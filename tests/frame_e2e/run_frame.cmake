@@ -43,6 +43,40 @@ elseif(CASE STREQUAL "BrokenFilesStartWithDefaults")
     expect_in("${settings}" "fullscreen=\"1\" widescreen=\"1\"")
     expect_in("${settings}" "gamma=\"1\"")
 
+elseif(CASE STREQUAL "LoopingTriggerIsStoppedByItsBudgetAndFramesGoOn")
+    # Every tick the timer runs a trigger that never ends; the configuration's budget stops each.
+    run_zekron(${DATA}/looping --frames 6 --screenshot 5:last.png)
+    expect_in("${log}" "Error: trigger spin try to execute - lua error: script ran past its work budget of 1 million instructions")
+    expect_in("${log}" "ng_close ran")
+    if(NOT EXISTS ${WORK}/last.png)
+        message(FATAL_ERROR "the frames after the stopped trigger were not drawn")
+    endif()
+    read_settings(settings)
+
+elseif(CASE STREQUAL "QuitSignalStopsALoopingScriptAndSavesTheSettings")
+    # With no budget to speak of, only the signal can end the loop.
+    file(COPY ${DATA}/looping/assets DESTINATION ${WORK}/game)
+    file(READ ${WORK}/game/assets/config.xml config)
+    string(REPLACE "instructions=\"1000000\"" "instructions=\"1000000000000000\"" config "${config}")
+    file(WRITE ${WORK}/game/assets/config.xml "${config}")
+    # Wait until the trigger loops, then send SIGTERM; the run must end on its own.
+    execute_process(COMMAND sh -c "\"$0\" --data game --headless --user-dir user --log log.txt & pid=$!
+        n=0
+        until grep -q spinning log.txt 2>/dev/null || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done
+        sleep 0.3
+        kill -TERM $pid
+        wait $pid" ${ZEKRON}
+        WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+    message(STATUS "zekron -> ${code}\n${out}${err}")
+    if(NOT code EQUAL 0)
+        message(FATAL_ERROR "expected exit 0 after the signal, got ${code}")
+    endif()
+    file(READ ${WORK}/log.txt log)
+    expect_in("${log}" "spinning")
+    expect_in("${log}" "Error: trigger spin try to execute - lua error: stopped: the game is quitting")
+    expect_in("${log}" "ng_close ran")
+    read_settings(settings)
+
 else()
     message(FATAL_ERROR "unknown case ${CASE}")
 endif()
