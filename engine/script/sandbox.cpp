@@ -64,14 +64,15 @@ void* BoundedAlloc(void* ud, void* block, size_t oldSize, size_t newSize)
 void CountHook(lua_State* L, lua_Debug*)
 {
     Bounds* bounds = BoundsOf(L);
+    // Outside a call nothing would catch the error.
+    if (!bounds || bounds->depth == 0)
+        return;
     // Once stopped, every instruction stops again, so a script's own pcall cannot swallow it.
     if (g_interrupted)
     {
         lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
         luaL_error(L, "stopped: the game is quitting");
     }
-    if (!bounds || bounds->depth == 0)
-        return;
     bounds->spent += kHookStep;
     if (bounds->exhausted || bounds->spent > g_limits.instructions)
     {
@@ -219,7 +220,8 @@ void OpenSandbox(lua_State* L)
     lua_setglobal(L, "loadstring");
 
     lua_pushvalue(L, LUA_GLOBALSINDEX);
-    Refuse(L, "", {"dofile", "loadfile", "require", "module", "package", "io", "debug"});
+    // newproxy gives finalizers, which Lua runs with hooks off: a loop there would escape the budget.
+    Refuse(L, "", {"dofile", "loadfile", "require", "module", "package", "io", "debug", "newproxy"});
     lua_pop(L, 1);
     lua_getglobal(L, LUA_OSLIBNAME);
     Refuse(L, "os.", {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"});

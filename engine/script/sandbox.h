@@ -21,8 +21,8 @@ struct ScriptLimits
 void SetScriptLimits(const ScriptLimits& limits);
 const ScriptLimits& GetScriptLimits();
 
-// A fresh Lua state holding only what game scripts may use: the base library without dofile and
-// loadfile, load and loadstring that refuse compiled chunks, coroutine, string without dump,
+// A fresh Lua state holding only what game scripts may use: the base library without dofile,
+// loadfile and newproxy, load and loadstring that refuse compiled chunks, coroutine, string without dump,
 // table, math, and os.time, os.clock, os.date, os.difftime. Its allocator refuses to grow past
 // `memory` bytes while a script runs. Reaching a removed name reports once per state and reads
 // as nil. Null when no memory.

@@ -82,6 +82,7 @@ TEST_F(SandboxTest, ForbiddenOperationsAreRefusedWithAMessageAndTheGameGoesOn)
         {"dofile('x.lua')", kRefused},
         {"loadfile('x.lua')", kRefused},
         {"debug.getinfo(1)", kRefused},
+        {"getmetatable(newproxy(true)).__gc = function() while true do end end", kRefused},
         {"string.dump(print)", kRefused},
         {"('').dump(print)", kRefused},
         {"assert(loadstring(string.char(27) .. 'Lua' .. string.rep('x', 40)))", kCompiled},
