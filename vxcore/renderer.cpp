@@ -25,7 +25,7 @@ constexpr int kMaxBatchQuads = kMaxBatchVertices / 4;
 struct GpuVertex
 {
     float x, y;
-    uint32_t color; // 0xAARRGGBB, read by GL as B,G,R,A bytes
+    uint32_t color; // R,G,B,A bytes in memory: the order GL reads without swizzling
     float u, v;
 };
 static_assert(sizeof(GpuVertex) == 20, "vertex layout is shared with the shader");
@@ -113,6 +113,18 @@ void main()
 }
 )";
 
+// The common case: straight colour blended by GL's own factors, no per-pixel alpha work.
+const char* const kPlainFragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vTexCoord;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main()
+{
+    outColor = texture(uTexture, vTexCoord) * vColor;
+}
+)";
+
 uint8_t NormalizeBlend(int mode)
 {
     switch (mode)
@@ -126,6 +138,12 @@ uint8_t NormalizeBlend(int mode)
     default:
         return kBlendNormal;
     }
+}
+
+// 0xAARRGGBB to a word whose little-endian bytes are R, G, B, A.
+inline uint32_t ToRgbaBytes(uint32_t argb)
+{
+    return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
 }
 
 bool AllAlpha255(const TVertex* v, int count)
@@ -160,10 +178,10 @@ GLuint CompileShader(GLenum kind, const char* source)
     return shader;
 }
 
-GLuint LinkProgram()
+GLuint LinkProgram(const char* fragmentSource)
 {
     GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs)
     {
         glDeleteShader(vs);
@@ -195,10 +213,18 @@ struct TRenderer::Impl
 {
     // --- GL objects, alive between RendererContextCreated and RendererContextDestroyed ---
     bool alive = false;
-    GLuint program = 0, vao = 0, vbo = 0, ebo = 0, white = 0;
+    // Two programs: kProgramPlain for the blends GL's factors finish alone, kProgramAlpha (made
+    // on first use, so start-up compiles one) for those that need colour scaled by alpha.
+    enum { kProgramPlain, kProgramAlpha, kProgramCount };
+    GLuint programs[kProgramCount] = {};
+    GLint toNdcLocations[kProgramCount] = {-1, -1};
+    bool toNdcSent[kProgramCount] = {};
+    float toNdc[4] = {};
+    int usedProgram = -1;
+    GLuint vao = 0, vbo = 0, ebo = 0, white = 0;
     GLuint backFramebuffer = 0, backColor = 0;
     GLuint samplers[8] = {}; // bit 0 linear, bit 1 repeat u, bit 2 repeat v
-    GLint toNdcLocation = -1, premultiplyLocation = -1, sourcePremultipliedLocation = -1;
+    GLint premultiplyLocation = -1, sourcePremultipliedLocation = -1;
 
     // --- what the caller asked for ---
     std::map<str, str> options;
@@ -233,6 +259,7 @@ struct TRenderer::Impl
     void ApplyViewport();
     void ApplyScissor();
     void ApplyBlend(uint8_t blend);
+    bool UseProgram(int which);
     void MarkSurfaceDirty()
     {
         viewportDirty = true;
@@ -254,7 +281,49 @@ void TRenderer::Impl::ApplyViewport()
     glViewport(s.viewX, s.viewY, s.viewWidth, s.viewHeight);
     // Positions stay in surface pixels; the viewport only decides where they may land.
     const float sx = 2.0f / float(s.viewWidth), sy = 2.0f / float(s.viewHeight);
-    glUniform4f(toNdcLocation, sx, sy, -1.0f - float(s.viewX) * sx, -1.0f - float(s.viewY) * sy);
+    const float toNdcNow[4] = {sx, sy, -1.0f - float(s.viewX) * sx, -1.0f - float(s.viewY) * sy};
+    if (std::memcmp(toNdcNow, toNdc, sizeof toNdc) != 0)
+    {
+        std::memcpy(toNdc, toNdcNow, sizeof toNdc);
+        toNdcSent[kProgramPlain] = toNdcSent[kProgramAlpha] = false;
+    }
+    if (usedProgram >= 0 && !toNdcSent[usedProgram])
+    {
+        glUniform4fv(toNdcLocations[usedProgram], 1, toNdc);
+        toNdcSent[usedProgram] = true;
+    }
+}
+
+bool TRenderer::Impl::UseProgram(int which)
+{
+    if (which == usedProgram)
+        return true;
+    if (!programs[which])
+    {
+        programs[which] = LinkProgram(which == kProgramPlain ? kPlainFragmentShader : kFragmentShader);
+        if (!programs[which])
+            return false;
+        glUseProgram(programs[which]);
+        toNdcLocations[which] = glGetUniformLocation(programs[which], "uToNdc");
+        glUniform1i(glGetUniformLocation(programs[which], "uTexture"), 0);
+        if (which == kProgramAlpha)
+        {
+            premultiplyLocation = glGetUniformLocation(programs[which], "uPremultiply");
+            sourcePremultipliedLocation = glGetUniformLocation(programs[which], "uSourcePremultiplied");
+            sentPremultiply = sentSourcePremultiplied = -1.0f;
+        }
+    }
+    else
+    {
+        glUseProgram(programs[which]);
+    }
+    usedProgram = which;
+    if (!toNdcSent[which])
+    {
+        glUniform4fv(toNdcLocations[which], 1, toNdc);
+        toNdcSent[which] = true;
+    }
+    return true;
 }
 
 void TRenderer::Impl::ApplyScissor()
@@ -334,6 +403,14 @@ void TRenderer::Impl::ApplyBlend(uint8_t blend)
         glBlendEquationSeparate(rgbEquation, GL_FUNC_ADD);
     }
     sentBlend = blend;
+    // Only the alpha program has these terms; the plain one computes texture * colour.
+    if (premultiply == 0.0f)
+    {
+        UseProgram(kProgramPlain);
+        return;
+    }
+    if (!UseProgram(kProgramAlpha))
+        return;
     if (premultiply != sentPremultiply)
     {
         glUniform1f(premultiplyLocation, premultiply);
@@ -417,7 +494,7 @@ void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TText
                 out[i].x = in.x;
                 out[i].y = in.y;
             }
-            out[i].color = in.color;
+            out[i].color = ToRgbaBytes(in.color);
             out[i].u = in.u;
             out[i].v = in.v;
         }
@@ -444,14 +521,10 @@ void TRenderer::Impl::AllocateBackBuffer(int width, int height)
 
 bool TRenderer::Impl::CreateGl(int width, int height)
 {
-    program = LinkProgram();
-    if (!program)
+    usedProgram = -1;
+    toNdcSent[kProgramPlain] = toNdcSent[kProgramAlpha] = false;
+    if (!UseProgram(kProgramPlain))
         return false;
-    glUseProgram(program);
-    toNdcLocation = glGetUniformLocation(program, "uToNdc");
-    premultiplyLocation = glGetUniformLocation(program, "uPremultiply");
-    sourcePremultipliedLocation = glGetUniformLocation(program, "uSourcePremultiplied");
-    glUniform1i(glGetUniformLocation(program, "uTexture"), 0);
 
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
@@ -460,7 +533,7 @@ bool TRenderer::Impl::CreateGl(int width, int height)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, x));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
                           (void*)offsetof(GpuVertex, color));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, u));
@@ -512,7 +585,12 @@ bool TRenderer::Impl::CreateGl(int width, int height)
 
 void TRenderer::Impl::DestroyGl()
 {
-    glDeleteProgram(program);
+    for (GLuint& program : programs)
+    {
+        glDeleteProgram(program);
+        program = 0;
+    }
+    usedProgram = -1;
     glDeleteVertexArrays(1, &vao);
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ebo);
@@ -520,7 +598,7 @@ void TRenderer::Impl::DestroyGl()
     glDeleteSamplers(8, samplers);
     glDeleteFramebuffers(1, &backFramebuffer);
     glDeleteRenderbuffers(1, &backColor);
-    program = vao = vbo = ebo = white = backFramebuffer = backColor = 0;
+    vao = vbo = ebo = white = backFramebuffer = backColor = 0;
     std::memset(samplers, 0, sizeof samplers);
 }
 
@@ -708,6 +786,22 @@ void TRenderer::DrawVertices(int drawType, const TVertex* vertices, int count)
     else if (texture && texture->GetType() == TTexture::kRenderTarget)
         key.blend = uint8_t(key.blend | kBlendSourcePremultiplied);
     r.Append(key, texture, vertices, count, perPrimitive, true);
+}
+
+void TRenderer::Clear(TColor32 color)
+{
+    Impl& r = *impl_;
+    if (!r.alive)
+        return;
+    r.Flush();
+    gl::BindFramebuffer(r.surface->framebuffer);
+    if (r.scissorOn)
+        glDisable(GL_SCISSOR_TEST);
+    r.scissorOn = false;
+    r.scissorDirty = true;
+    glClearColor(float(color.R()) / 255.0f, float(color.G()) / 255.0f, float(color.B()) / 255.0f,
+                 float(color.A()) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void TRenderer::FillRect(const TRect& rect, TColor32 color)

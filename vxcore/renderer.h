@@ -94,6 +94,9 @@ public:
     // Draws with the default 2D effect's texture, blend, filtering and map modes.
     void DrawVertices(int drawType, const TVertex* vertices, int count);
     void DrawVertices(int drawType, const TVertexSet& set) { DrawVertices(drawType, set.vertices, set.count); }
+    // Sets every pixel of the surface being drawn to `color`, ignoring the clip: the cheap way to
+    // start a frame (a clear costs a software rasteriser next to nothing, a quad a full pass).
+    void Clear(TColor32 color);
     // Fills a rectangle in screen coordinates (world matrix ignored), blend mode 0.
     void FillRect(const TRect& rect, TColor32 color);
 

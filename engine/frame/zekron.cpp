@@ -285,7 +285,8 @@ void Zekron_Vx4::Draw()
     renderer_->Begin2d();
     TRenderer* platformRenderer = TRenderer::GetInstance();
     platformRenderer->SetWorldMatrix(TMat4::Identity());
-    platformRenderer->FillRect(TRect{0, 0, int(width_), int(height_)}, TColor32(0xFF000000u));
+    // A clear, not a black quad: the same pixels without a fill pass.
+    platformRenderer->Clear(TColor32(0xFF000000u));
     renderer_->End2d();
 
     if (drawHook_)

@@ -430,7 +430,8 @@ void zK_PartSysImpl_Rusk::Render(zK_Render& renderer, const zK_DrawParams& drawP
         const zK_Rect uv = e.texture->GetUV(params);
         const float x0 = rect.x, y0 = rect.y, x1 = x0 + rect.width, y1 = y0 + rect.height;
         const float uMax = uv.x + uv.width, vMax = uv.y + uv.height;
-        zK_VertexList& list = ReuseVertexList(vertices_, int(e.particles.size()) * 6);
+        zK_VertexList& list = ReuseVertexList(vertices_, int(e.particles.size()) * 4);
+        list.SetQuads(true);
 
         // Free particles were placed in the parent's space, so the owner's own transform is skipped.
         const VX40::TMat4 w =
@@ -452,8 +453,6 @@ void zK_PartSysImpl_Rusk::Render(zK_Render& renderer, const zK_DrawParams& drawP
             const float cx = m0 * x0 + m4 * y1 + m12, cy = m1 * x0 + m5 * y1 + m13; // (x0, y1)
             const float dx = m0 * x1 + m4 * y1 + m12, dy = m1 * x1 + m5 * y1 + m13; // (x1, y1)
             list.AddVertex(ax, ay, 0, 0, r, g, b, a);
-            list.AddVertex(bx, by, uMax, 0, r, g, b, a);
-            list.AddVertex(cx, cy, 0, vMax, r, g, b, a);
             list.AddVertex(bx, by, uMax, 0, r, g, b, a);
             list.AddVertex(cx, cy, 0, vMax, r, g, b, a);
             list.AddVertex(dx, dy, uMax, vMax, r, g, b, a);

@@ -202,7 +202,7 @@ void zK_Render_Vx4::DrawVertexList(const std::shared_ptr<zK_Texture>& texture, c
     VX40::TBasicEffect* effect = platform.GetDefault2dEffect();
     effect->SetBlendMode(PlatformBlendMode(params.blendMode));
     effect->SetTexture(PlatformTextureOf(texture.get(), params.frame));
-    platform.DrawVertices(VX40::kDrawTriangles, list->Vertices(), list->Count());
+    platform.DrawVertices(list->Quads() ? VX40::kDrawQuad : VX40::kDrawTriangles, list->Vertices(), list->Count());
 }
 
 void zK_Render_Vx4::DrawLine(const VX40::TVec3& from, const VX40::TVec3& to, const float colour[4],

@@ -22,11 +22,16 @@ public:
     // Empties the list for refilling; the array is kept.
     void Clear() { count_ = 0; }
     const VX40::TVertex* Vertices() const { return vertices_; }
+    // Quads: every four vertices are the corners top-left, top-right, bottom-left, bottom-right of
+    // one quad, drawn as two triangles sharing an edge (a third fewer vertices than triangles).
+    void SetQuads(bool quads) { quads_ = quads; }
+    bool Quads() const { return quads_; }
 
 protected:
     VX40::TVertex* vertices_ = nullptr;
     int capacity_ = 0;
     int count_ = 0;
+    bool quads_ = false;
 };
 
 // Makes a vertex list of the platform's kind.

@@ -565,7 +565,7 @@ TEST_F(RuskTest, FreeParticlesStayBehindWhenTheObjectMoves)
     system->Draw(render, state);
     ASSERT_EQ(render.draws.size(), 2u); // one vertex list per emitter
     const auto centreX = [](const RecordingRender::Draw& draw, size_t particle) {
-        return (draw.vertices[particle * 6].x + draw.vertices[particle * 6 + 5].x) / 2;
+        return (draw.vertices[particle * 4].x + draw.vertices[particle * 4 + 3].x) / 2;
     };
     // Free: placed in the parent's space; bound: drawn with the object wherever it is now.
     EXPECT_FLOAT_EQ(centreX(render.draws[0], 0), 110);
@@ -574,7 +574,7 @@ TEST_F(RuskTest, FreeParticlesStayBehindWhenTheObjectMoves)
     EXPECT_FLOAT_EQ(centreX(render.draws[1], 1), 310);
 }
 
-TEST_F(RuskTest, RenderBuildsSixVerticesPerParticleWithTheEmitterBlend)
+TEST_F(RuskTest, RenderBuildsOneQuadPerParticleWithTheEmitterBlend)
 {
     WriteEffect(
         "fx", Emit({{"blend", "2"}, {"color_g", "0"}, {"alpha", "0.5"}, {"pos_x", "20"}, {"scale_x", "2"}}));
@@ -588,11 +588,12 @@ TEST_F(RuskTest, RenderBuildsSixVerticesPerParticleWithTheEmitterBlend)
     ASSERT_EQ(render.draws.size(), 1u);
     const RecordingRender::Draw& draw = render.draws[0];
     EXPECT_EQ(draw.params.blendMode, 2);
-    ASSERT_EQ(draw.vertices.size(), 6u);
+    ASSERT_EQ(draw.vertices.size(), 4u);
+    EXPECT_TRUE(draw.quads);
     // The 4 x 4 texture centred on (20, 0), scaled 2 in x, then moved by the object.
-    const float expected[6][4] = {{116, 48, 0, 0}, {124, 48, 1, 0}, {116, 52, 0, 1},
-                                  {124, 48, 1, 0}, {116, 52, 0, 1}, {124, 52, 1, 1}};
-    for (int i = 0; i < 6; ++i)
+    // Corners top-left, top-right, bottom-left, bottom-right.
+    const float expected[4][4] = {{116, 48, 0, 0}, {124, 48, 1, 0}, {116, 52, 0, 1}, {124, 52, 1, 1}};
+    for (int i = 0; i < 4; ++i)
     {
         EXPECT_FLOAT_EQ(draw.vertices[size_t(i)].x, expected[i][0]) << i;
         EXPECT_FLOAT_EQ(draw.vertices[size_t(i)].y, expected[i][1]) << i;

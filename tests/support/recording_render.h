@@ -35,6 +35,7 @@ public:
         const zK_Texture* texture = nullptr;
         std::vector<VX40::TVertex> vertices;
         zK_DrawParams params;
+        bool quads = false; // the list's vertices are quads of four corners, not triangles
     };
 
     void DrawTexture(const std::shared_ptr<zK_Texture>& texture, const zK_DrawParams& params) override
@@ -46,7 +47,7 @@ public:
     {
         draws.push_back({texture.get(),
                          std::vector<VX40::TVertex>(list->Vertices(), list->Vertices() + list->Count()),
-                         params});
+                         params, list->Quads()});
     }
 
     std::vector<Draw> draws;

@@ -155,6 +155,19 @@ TEST_F(RendererTest, ClippingRectangleLimitsDrawsAndEmptyClipDrawsNothing)
         EXPECT_TRUE(Near(At(x, y), {0, 0, 0, 255})) << x << "," << y;
 }
 
+TEST_F(RendererTest, ClearFillsTheWholeSurfaceWhateverTheClipAndKeepsTheClipForLaterDraws)
+{
+    effect->SetBlendMode(2);
+    Quad(0, 0, 64, 64, TColor32(255, 0, 0, 255).argb); // pending in the batch: drawn before the clear
+    r->SetClippingRectangle(TRect{10, 20, 30, 40});
+    r->Clear(TColor32(10, 20, 30, 255));
+    EXPECT_TRUE(Near(At(5, 5), {30, 20, 10, 255}));
+    EXPECT_TRUE(Near(At(200, 200), {30, 20, 10, 255}));
+    r->FillRect(TRect{0, 0, 256, 256}, TColor32(kGreen));
+    EXPECT_TRUE(Near(At(15, 25), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(At(5, 5), {30, 20, 10, 255}));
+}
+
 TEST_F(RendererTest, RenderTargetKeepsDestinationAlphaPerBlendMode)
 {
     // Each mode drawn once at alpha 128 over a transparent target.
