@@ -124,7 +124,12 @@ class Player:
             if len(words) != 1:
                 raise ScriptError("key CODE")
             name = words[0].lower()
-            code = KEYS[name] if name in KEYS else int(name, 0)
+            if name in KEYS:
+                code = KEYS[name]
+            elif name.isdigit():
+                code = int(name)
+            else:
+                raise ScriptError("unknown key '%s' (a number, or one of: %s)" % (name, " ".join(KEYS)))
             self.emit(f, "keydown %d" % code)
             self.emit(f + 1, "keyup %d" % code)
             self.done(2)
