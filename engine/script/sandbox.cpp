@@ -9,6 +9,7 @@ extern "C" {
 #include "engine/frame/mediator.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -78,8 +79,12 @@ void CountHook(lua_State* L, lua_Debug*)
     {
         bounds->exhausted = true;
         lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
-        luaL_error(L, "script ran past its work budget of %d million instructions",
-                   int(g_limits.instructions / 1000000));
+        char budget[64];
+        if (g_limits.instructions % 1000000 == 0)
+            std::snprintf(budget, sizeof budget, "%lld million", g_limits.instructions / 1000000);
+        else
+            std::snprintf(budget, sizeof budget, "%lld", g_limits.instructions);
+        luaL_error(L, "script ran past its work budget of %s instructions", budget);
     }
     if (lua_gethookcount(L) != kHookStep)
         lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
