@@ -40,6 +40,7 @@ extern "C" {
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -242,7 +243,8 @@ void Measure(const std::string& label, int warmup, int frames, double loadMs)
 
 bool RunScene(const SceneSpec& scene, int warmup, int frames)
 {
-    const std::string folder = SourceDir() + "/" + scene.folder;
+    // An absolute folder (a scene of another benchmark) is taken as it is.
+    const std::string folder = scene.folder[0] == '/' ? scene.folder : SourceDir() + "/" + scene.folder;
     if (chdir(folder.c_str()) != 0)
     {
         std::fprintf(stderr, "frame_cost: no data folder %s\n", folder.c_str());
@@ -279,6 +281,7 @@ int main(int argc, char** argv)
 {
     int frames = 600, warmup = 150;
     std::vector<const SceneSpec*> chosen;
+    std::vector<std::unique_ptr<SceneSpec>> folders;
     for (int i = 1; i < argc; ++i)
     {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
@@ -291,11 +294,16 @@ int main(int argc, char** argv)
             for (const SceneSpec& scene : kScenes)
                 if (!std::strcmp(argv[i], scene.name))
                     found = &scene;
+            if (!found && argv[i][0] == '/')
+            {
+                folders.push_back(std::make_unique<SceneSpec>(SceneSpec{argv[i], argv[i], false}));
+                found = folders.back().get();
+            }
             if (!found)
             {
                 std::fprintf(
                     stderr,
-                    "usage: frame_cost [--frames N] [--warmup N] [showcase|sprite_storm|particles|demo]...\n");
+                    "usage: frame_cost [--frames N] [--warmup N] [showcase|sprite_storm|particles|demo|/data/folder]...\n");
                 return 2;
             }
             chosen.push_back(found);

@@ -10,6 +10,8 @@
 
 namespace VX40 {
 
+struct AtlasPage;
+
 struct TTexture::Impl
 {
     GLuint name = 0;               // GL texture, 0 until uploaded (or after the context went away)
@@ -24,6 +26,12 @@ struct TTexture::Impl
     bool gpuStale = false;
     int lockMode = -1; // -1: not locked
     std::string path;  // file textures: the cache key
+    // Small images also live in a page shared with others, so that draws of different images can
+    // share one GL draw call. (pageX, pageY) is the first pixel, inside a one-pixel border that
+    // repeats the edge pixels (bilinear filtering at an edge then reads what clamping would).
+    std::shared_ptr<AtlasPage> page;
+    int pageX = 0, pageY = 0;
+    bool pageStale = false; // the page's copy lags behind the CPU copy
 };
 
 namespace internal {
@@ -31,6 +39,12 @@ namespace internal {
 // --- owned by textures (texture.cpp) ---
 // The GL texture to sample, uploaded on first use; 0 when there is no context.
 GLuint TextureName(TTexture& texture);
+// For a texture that lives in a shared page: the page (the identity draws batch on), with
+// `place` = u offset, v offset, u scale, v scale that map the texture's 0..1 coordinates into the
+// page. The page's copy of the texture is brought up to date. nullptr for any other texture.
+const void* TexturePlace(TTexture& texture, float place[4]);
+// The GL texture of a texture's shared page; 0 when there is no context.
+GLuint TexturePageName(TTexture& texture);
 // The framebuffer of a render target, made on first use; 0 when it cannot exist.
 GLuint TextureFramebuffer(TTexture& texture);
 // A render target was drawn into: its CPU copy no longer matches.

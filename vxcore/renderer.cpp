@@ -47,7 +47,7 @@ constexpr uint8_t kBlendSourcePremultiplied = 0x40;
 // flush the batch where they happen instead).
 struct BatchKey
 {
-    const TTexture* texture = nullptr;
+    const void* texture = nullptr; // the texture, or the shared page it is drawn from
     uint8_t blend = 0;
     uint8_t sampler = 0;
     uint8_t primitive = kPrimQuads;
@@ -146,6 +146,14 @@ inline uint32_t ToRgbaBytes(uint32_t argb)
     return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
 }
 
+bool UvInside(const TVertex* v, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (!(v[i].u >= 0.0f && v[i].u <= 1.0f && v[i].v >= 0.0f && v[i].v <= 1.0f))
+            return false;
+    return true;
+}
+
 bool AllAlpha255(const TVertex* v, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -242,6 +250,8 @@ struct TRenderer::Impl
     int vertexCount = 0;
     BatchKey key;
     std::shared_ptr<TTexture> keyTexture; // keeps the batch's texture alive until it is drawn
+    // The batch samples keyTexture's shared page; every texture in it keeps that page alive.
+    bool keyPaged = false;
 
     // --- GL state as last sent, so redundant calls are skipped ---
     int sentBlend = -1; // -1: unknown
@@ -255,7 +265,7 @@ struct TRenderer::Impl
 
     void Flush();
     void Append(const BatchKey& newKey, const std::shared_ptr<TTexture>& texture, const TVertex* v, int count,
-                int perPrimitive, bool transform);
+                int perPrimitive, bool transform, const float* place = nullptr);
     void ApplyViewport();
     void ApplyScissor();
     void ApplyBlend(uint8_t blend);
@@ -431,7 +441,9 @@ void TRenderer::Impl::Flush()
     ApplyViewport();
     ApplyScissor();
     ApplyBlend(key.blend);
-    GLuint texture = keyTexture ? internal::TextureName(*keyTexture) : 0;
+    GLuint texture = !keyTexture ? 0
+                     : keyPaged  ? internal::TexturePageName(*keyTexture)
+                                 : internal::TextureName(*keyTexture);
     gl::BindTexture(texture ? texture : white);
     if (key.sampler != sentSampler)
     {
@@ -458,13 +470,14 @@ void TRenderer::Impl::Flush()
 }
 
 void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TTexture>& texture,
-                             const TVertex* v, int count, int perPrimitive, bool transform)
+                             const TVertex* v, int count, int perPrimitive, bool transform, const float* place)
 {
     if (!(newKey == key))
     {
         Flush();
         key = newKey;
         keyTexture = texture;
+        keyPaged = place != nullptr;
     }
     if (newKey.primitive != kPrimLines)
         current.quads += count / perPrimitive;
@@ -498,6 +511,12 @@ void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TText
             out[i].u = in.u;
             out[i].v = in.v;
         }
+        if (place)
+            for (int i = 0; i < n; ++i)
+            {
+                out[i].u = place[0] + out[i].u * place[2];
+                out[i].v = place[1] + out[i].v * place[3];
+            }
         vertexCount += n;
         v += n;
         count -= n;
@@ -785,6 +804,17 @@ void TRenderer::DrawVertices(int drawType, const TVertex* vertices, int count)
         key.blend = kBlendOff;
     else if (texture && texture->GetType() == TTexture::kRenderTarget)
         key.blend = uint8_t(key.blend | kBlendSourcePremultiplied);
+    // A small image is drawn from its shared page, so draws of different images batch, unless
+    // the draw repeats it or reaches outside it (only its own texture repeats or clamps).
+    float place[4];
+    const bool repeats = (key.sampler & 6) != 0;
+    if (texture && !repeats && UvInside(vertices, count))
+        if (const void* page = internal::TexturePlace(*texture, place))
+        {
+            key.texture = page;
+            r.Append(key, texture, vertices, count, perPrimitive, true, place);
+            return;
+        }
     r.Append(key, texture, vertices, count, perPrimitive, true);
 }
 
@@ -946,7 +976,10 @@ void RendererContextDestroyed()
 void RendererTextureChanging(const TTexture* texture)
 {
     TRenderer::Impl& r = TRenderer::GetInstance()->impl();
-    if (r.alive && r.vertexCount > 0 && r.key.texture == texture)
+    if (!r.alive || r.vertexCount == 0)
+        return;
+    const void* page = const_cast<TTexture*>(texture)->impl().page.get();
+    if (r.key.texture == texture || (page && r.key.texture == page))
         r.Flush();
 }
 

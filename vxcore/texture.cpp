@@ -7,12 +7,114 @@
 #include "vxcore/image_codec.h"
 #include "vxcore/log.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace VX40 {
+
+// A GL texture shared by many small images, packed in shelves. Freed places are reused, so
+// short-lived textures (text that changes) do not make pages grow; a page goes with its last image.
+struct AtlasPage
+{
+    static constexpr int kSize = 2048;
+
+    struct Shelf
+    {
+        int y = 0, height = 0;
+        int end = 0;                          // first free column after the used ones
+        std::vector<std::pair<int, int>> gaps; // freed (x, width) before `end`
+    };
+
+    GLuint name = 0;
+    std::vector<Shelf> shelves;
+    int shelvesEnd = 0; // first row below the last shelf
+    std::unordered_set<TTexture*> members;
+
+    ~AtlasPage()
+    {
+        if (name && gl::ContextAlive())
+        {
+            gl::ForgetTexture(name);
+            glDeleteTextures(1, &name);
+        }
+    }
+
+    bool Allocate(int width, int height, int& x, int& y)
+    {
+        for (Shelf& shelf : shelves)
+        {
+            // A shelf much taller than the image would waste most of its height.
+            if (shelf.height < height || shelf.height > height * 2 + 8)
+                continue;
+            for (size_t i = 0; i < shelf.gaps.size(); ++i)
+            {
+                auto& gap = shelf.gaps[i];
+                if (gap.second < width)
+                    continue;
+                x = gap.first;
+                y = shelf.y;
+                gap.first += width;
+                gap.second -= width;
+                if (gap.second == 0)
+                    shelf.gaps.erase(shelf.gaps.begin() + long(i));
+                return true;
+            }
+            if (kSize - shelf.end >= width)
+            {
+                x = shelf.end;
+                y = shelf.y;
+                shelf.end += width;
+                return true;
+            }
+        }
+        if (kSize - shelvesEnd < height || width > kSize)
+            return false;
+        Shelf shelf;
+        shelf.y = shelvesEnd;
+        shelf.height = height;
+        shelf.end = width;
+        shelves.push_back(shelf);
+        shelvesEnd += height;
+        x = 0;
+        y = shelf.y;
+        return true;
+    }
+
+    void Free(int x, int y, int width)
+    {
+        for (size_t s = 0; s < shelves.size(); ++s)
+        {
+            Shelf& shelf = shelves[s];
+            if (shelf.y != y)
+                continue;
+            shelf.gaps.emplace_back(x, width);
+            std::sort(shelf.gaps.begin(), shelf.gaps.end());
+            // Merge neighbours, then give a gap that reaches the end back to the tail.
+            std::vector<std::pair<int, int>> merged;
+            for (const auto& gap : shelf.gaps)
+                if (!merged.empty() && merged.back().first + merged.back().second == gap.first)
+                    merged.back().second += gap.second;
+                else
+                    merged.push_back(gap);
+            if (!merged.empty() && merged.back().first + merged.back().second == shelf.end)
+            {
+                shelf.end = merged.back().first;
+                merged.pop_back();
+            }
+            shelf.gaps = std::move(merged);
+            while (!shelves.empty() && shelves.back().end == 0)
+            {
+                shelvesEnd = shelves.back().y;
+                shelves.pop_back();
+            }
+            return;
+        }
+    }
+};
 
 // The one place allowed to build textures and set their private fields.
 struct TextureAccess
@@ -54,6 +156,55 @@ bool AllAlphaOpaque(const uint8_t* bgra, size_t pixels)
         if (bgra[i * 4 + 3] != 0xFF)
             return false;
     return true;
+}
+
+std::vector<std::weak_ptr<AtlasPage>>& Pages()
+{
+    static auto* pages = new std::vector<std::weak_ptr<AtlasPage>>();
+    return *pages;
+}
+
+// Small enough to share a page: large images gain nothing from batching and would crowd it.
+bool Pageable(uint32_t width, uint32_t height)
+{
+    return width <= 512 && height <= 512 && width * height <= 65536 && gl::MaxTextureSize() >= AtlasPage::kSize;
+}
+
+// Gives a small texture its place in a page (with its one-pixel border).
+void PlaceInPage(TTexture& texture)
+{
+    TTexture::Impl& t = texture.impl();
+    const int w = int(texture.GetWidth()) + 2, h = int(texture.GetHeight()) + 2;
+    auto& pages = Pages();
+    int x = 0, y = 0;
+    std::shared_ptr<AtlasPage> page;
+    for (size_t i = 0; i < pages.size();)
+    {
+        std::shared_ptr<AtlasPage> candidate = pages[i].lock();
+        if (!candidate)
+        {
+            pages.erase(pages.begin() + long(i));
+            continue;
+        }
+        if (candidate->Allocate(w, h, x, y))
+        {
+            page = candidate;
+            break;
+        }
+        ++i;
+    }
+    if (!page)
+    {
+        page = std::make_shared<AtlasPage>();
+        if (!page->Allocate(w, h, x, y))
+            return;
+        pages.push_back(page);
+    }
+    page->members.insert(&texture);
+    t.page = page;
+    t.pageX = x + 1;
+    t.pageY = y + 1;
+    t.pageStale = true;
 }
 
 // Our B,G,R,A bytes as one 32-bit word per pixel, the form a driver stores without converting.
@@ -114,6 +265,55 @@ void UploadToGl(TTexture& texture)
         MakeFramebuffer(texture);
 }
 
+// Copies the texture into its page with the border that repeats its edge pixels.
+void UploadToPage(TTexture& texture)
+{
+    TTexture::Impl& t = texture.impl();
+    AtlasPage& page = *t.page;
+    if (!page.name)
+    {
+        glGenTextures(1, &page.name);
+        gl::BindTexture(page.name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, AtlasPage::kSize, AtlasPage::kSize, 0, kPixelFormat, kPixelType,
+                     nullptr);
+        // Whatever the page held went with the old GL texture.
+        for (TTexture* member : page.members)
+            member->impl().pageStale = true;
+    }
+    t.pageStale = false;
+    if (!(t.pixels && t.cpuCurrent))
+        return;
+    const int w = int(texture.GetWidth()), h = int(texture.GetHeight());
+    const int pw = w + 2, ph = h + 2;
+    std::vector<uint32_t> padded(size_t(pw) * size_t(ph));
+    const uint32_t* src = reinterpret_cast<const uint32_t*>(t.pixels.get());
+    for (int y = 0; y < ph; ++y)
+    {
+        const uint32_t* row = src + size_t(std::min(std::max(y - 1, 0), h - 1)) * size_t(w);
+        uint32_t* out = padded.data() + size_t(y) * size_t(pw);
+        out[0] = row[0];
+        std::memcpy(out + 1, row, size_t(w) * 4);
+        out[pw - 1] = row[w - 1];
+    }
+    gl::BindTexture(page.name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, t.pageX - 1, t.pageY - 1, pw, ph, kPixelFormat, kPixelType, padded.data());
+}
+
+// A texture that just got its place: uploaded now, so that its first draw does not have to
+// interrupt a batch drawing from the same page.
+void PageNew(TTexture& texture)
+{
+    TTexture::Impl& t = texture.impl();
+    t.gpuStale = true; // its own GL texture, if a draw needs one, is made then
+    if (!gl::ContextAlive())
+        return;
+    // The place may have held a texture freed since, which pending draws may still read.
+    internal::RendererTextureChanging(&texture);
+    UploadToPage(texture);
+}
+
 void DropGl(TTexture::Impl& t)
 {
     if (t.framebuffer)
@@ -143,6 +343,11 @@ TTexture::~TTexture()
     if (gl::ContextAlive())
         DropGl(*impl_);
     LiveTextures().erase(this);
+    if (impl_->page)
+    {
+        impl_->page->members.erase(this);
+        impl_->page->Free(impl_->pageX - 1, impl_->pageY - 1, int(width_) + 2);
+    }
     if (!impl_->path.empty())
     {
         auto& cache = FileCache();
@@ -179,7 +384,12 @@ std::shared_ptr<TTexture> TTexture::Get(const str& path)
     t.pixels = std::move(image.bgra);
     t.cpuCurrent = true;
     t.path = path;
-    if (gl::ContextAlive())
+    // A paged image gets its own GL texture only if a draw needs one (repeated addressing).
+    if (Pageable(image.width, image.height))
+        PlaceInPage(*texture);
+    if (t.page)
+        PageNew(*texture);
+    else if (gl::ContextAlive())
         UploadToGl(*texture);
     else
         t.gpuStale = true;
@@ -208,10 +418,17 @@ std::shared_ptr<TTexture> TTexture::Create(uint32_t width, uint32_t height, bool
             return {};
         }
         t.cpuCurrent = true;
+        if (Pageable(width, height))
+            PlaceInPage(*texture);
     }
     else
     {
         t.wantsFramebuffer = true;
+    }
+    if (t.page)
+    {
+        PageNew(*texture);
+        return texture;
     }
     if (gl::ContextAlive())
         UploadToGl(*texture);
@@ -263,6 +480,13 @@ void TTexture::Unlock(Opacity opacity)
     else
         opaque_ = AllAlphaOpaque(t.pixels.get(), size_t(width_) * height_);
     internal::RendererTextureChanging(this);
+    if (t.page)
+    {
+        if (gl::ContextAlive())
+            UploadToPage(*this);
+        else
+            t.pageStale = true;
+    }
     if (gl::ContextAlive() && t.name)
         UploadToGl(*this);
     else
@@ -310,7 +534,42 @@ void TextureDrawnInto(TTexture& texture)
 void TexturesRestore()
 {
     for (TTexture* texture : LiveTextures())
-        UploadToGl(*texture);
+    {
+        TTexture::Impl& t = texture->impl();
+        if (t.page)
+            t.gpuStale = true; // its own GL texture, if a draw needs one, is made then
+        else
+            UploadToGl(*texture);
+    }
+}
+
+const void* TexturePlace(TTexture& texture, float place[4])
+{
+    TTexture::Impl& t = texture.impl();
+    if (!t.page)
+        return nullptr;
+    if (gl::ContextAlive() && (t.pageStale || !t.page->name))
+    {
+        // Pending draws may still read what this place held (a texture freed since).
+        internal::RendererTextureChanging(&texture);
+        UploadToPage(texture);
+    }
+    constexpr float kInv = 1.0f / float(AtlasPage::kSize);
+    place[0] = float(t.pageX) * kInv;
+    place[1] = float(t.pageY) * kInv;
+    place[2] = float(texture.GetWidth()) * kInv;
+    place[3] = float(texture.GetHeight()) * kInv;
+    return t.page.get();
+}
+
+GLuint TexturePageName(TTexture& texture)
+{
+    TTexture::Impl& t = texture.impl();
+    if (!gl::ContextAlive() || !t.page)
+        return 0;
+    if (t.pageStale || !t.page->name)
+        UploadToPage(texture);
+    return t.page->name;
 }
 
 void TexturesDropGl()
@@ -319,6 +578,16 @@ void TexturesDropGl()
     {
         TTexture::Impl& t = texture->impl();
         DropGl(t);
+        if (t.page)
+        {
+            t.pageStale = true;
+            if (t.page->name)
+            {
+                gl::ForgetTexture(t.page->name);
+                glDeleteTextures(1, &t.page->name);
+                t.page->name = 0;
+            }
+        }
         // Whatever was only on the GPU is gone; a target comes back transparent.
         if (texture->GetType() == TTexture::kRenderTarget && !t.cpuCurrent)
             t.pixels.reset();

@@ -130,11 +130,15 @@ def main():
     p.add_argument("--warmup", type=int, default=20)
     p.add_argument("--scenes", default="room,sprites,particles,module10k")
     p.add_argument("--no-love", action="store_true")
+    p.add_argument("--zekron", action="append", default=[], metavar="NAME=BUILD",
+                   help="also time the zekron of another build, reported as NAME (to price a change)")
     args = p.parse_args()
     zekron = os.path.join(args.build, "app", "zekron")
     shim = os.path.join(args.build, "bench", "compare", "frame_shim.so")
     limit = os.path.join(args.build, "bench", "compare", "cmp_limit_sprites")
-    for f in (zekron, shim, limit):
+    variants = [("zekron", zekron)] + [(v.split("=", 1)[0], os.path.join(v.split("=", 1)[1], "app", "zekron"))
+                                        for v in args.zekron]
+    for f in [shim, limit] + [v[1] for v in variants]:
         if not os.path.exists(f):
             sys.exit("run.py: missing %s (build zekron, frame_shim and cmp_limit_sprites)" % f)
     scenes = args.scenes.split(",")
@@ -150,8 +154,8 @@ def main():
         for rep in range(args.reps):
             for scene in scenes:
                 z_dir, love_dir = folders[scene]
-                runs = [("zekron", [zekron, "--data", z_dir, "--fixed-step", "--user-dir", os.path.join(work, "user")],
-                         work)]
+                runs = [(name, [binary, "--data", z_dir, "--fixed-step", "--user-dir", os.path.join(work, "user")],
+                         work) for name, binary in variants]
                 if love_dir and not args.no_love:
                     runs.append(("love", ["love", love_dir], love_dir))
                 if scene == "sprites":
@@ -172,13 +176,20 @@ def main():
         print("\nload at end: %s" % load())
         print("%-10s %-22s %s" % ("scene", "ratio", "per repetition"))
         for scene in scenes:
-            for other in ("love", "limit"):
-                z, o = results.get((scene, "zekron")), results.get((scene, other))
-                if not z or not o or scene == "module10k":
-                    continue
-                per = [a[1] / b[1] for a, b in zip(z, o)]
-                print("%-10s zekron/%-6s %6.3f    %s" % (scene, other, statistics.median(per),
-                                                       " ".join("%.3f" % x for x in per)))
+            for zname, _ in variants:
+                for other in ("love", "limit"):
+                    z, o = results.get((scene, zname)), results.get((scene, other))
+                    if not z or not o or scene == "module10k":
+                        continue
+                    per = [a[1] / b[1] for a, b in zip(z, o)]
+                    print("%-10s %s/%-6s %6.3f    %s" % (scene, zname, other, statistics.median(per),
+                                                        " ".join("%.3f" % x for x in per)))
+            for zname, _ in variants[1:]:
+                z, o = results.get((scene, "zekron")), results.get((scene, zname))
+                if z and o and scene != "module10k":
+                    per = [a[1] / b[1] for a, b in zip(z, o)]
+                    print("%-10s zekron/%-6s %6.3f    %s" % (scene, zname, statistics.median(per),
+                                                        " ".join("%.3f" % x for x in per)))
             if (scene, "love") in results and (scene, "limit") in results:
                 per = [a[1] / b[1] for a, b in zip(results[(scene, "love")], results[(scene, "limit")])]
                 print("%-10s love/limit    %6.3f    %s" % (scene, statistics.median(per),
@@ -186,7 +197,7 @@ def main():
         print("\nstart to first frame (median ms)")
         for scene in scenes:
             line = "  %-10s" % scene
-            for name in ("zekron", "love", "limit"):
+            for name in [v[0] for v in variants] + ["love", "limit"]:
                 if (scene, name) in results:
                     line += "  %s %6.0f" % (name, statistics.median(x[0] for x in results[(scene, name)]))
             print(line)

@@ -155,6 +155,65 @@ TEST_F(RendererTest, ClippingRectangleLimitsDrawsAndEmptyClipDrawsNothing)
         EXPECT_TRUE(Near(At(x, y), {0, 0, 0, 255})) << x << "," << y;
 }
 
+TEST_F(RendererTest, SmallImagesShareOneDrawYetSampleOnlyTheirOwnPixels)
+{
+    const std::vector<uint32_t> red(16, kRed), green(16, kGreen), blue(16, kBlue);
+    auto a = MakeTexture(4, 4, red), b = MakeTexture(4, 4, green), c = MakeTexture(4, 4, blue);
+    // Bilinear and magnified 8 times: an edge that read its neighbour in a shared page would mix.
+    effect->SetFilteringMode(1);
+    const std::shared_ptr<TTexture> order[] = {a, b, c, b, a};
+    for (int i = 0; i < 5; ++i)
+    {
+        effect->SetTexture(order[i]);
+        Quad(float(i * 40), 0, float(i * 40 + 32), 32, 0xFFFFFFFFu);
+    }
+    const Bgra expected[] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255},
+                             {0, 0, 255, 255}};
+    for (int i = 0; i < 5; ++i)
+        for (int x : {i * 40, i * 40 + 16, i * 40 + 31})
+            EXPECT_TRUE(Near(At(x, 16), expected[i], 0)) << "quad " << i << " x " << x;
+    r->EndDraw(false);
+    EXPECT_EQ(r->LastFrameStats().drawCalls, 2); // the black fill, then the five images
+    ASSERT_TRUE(r->BeginDraw());
+
+    // Repeated addressing still tiles the image itself, not the page around it.
+    auto halves = MakeTexture(2, 1, {kRed, kGreen});
+    effect->SetFilteringMode(0);
+    effect->SetTexture(halves);
+    effect->SetTextureMapMode(1, 1);
+    Quad(0, 40, 64, 48, 0xFFFFFFFFu, 0, 0, 2, 1);
+    effect->SetTextureMapMode(0, 0);
+    for (auto [x, want] : {std::pair{4, kRed}, {20, kGreen}, {36, kRed}, {60, kGreen}})
+        EXPECT_TRUE(Near(At(x, 44), want == kRed ? Bgra{0, 0, 255, 255} : Bgra{0, 255, 0, 255}, 0)) << x;
+}
+
+TEST_F(RendererTest, ChangedOrReplacedSmallImagesNeverRepaintDrawsAlreadyMade)
+{
+    auto keep = MakeTexture(4, 4, std::vector<uint32_t>(16, kGreen));
+    auto gone = MakeTexture(4, 4, std::vector<uint32_t>(16, kRed));
+    effect->SetTexture(keep);
+    Quad(0, 0, 16, 16, 0xFFFFFFFFu);
+    effect->SetTexture(gone);
+    Quad(20, 0, 36, 16, 0xFFFFFFFFu);
+    effect->SetTexture(nullptr);
+    gone.reset(); // its place is free again, while the draw of it is still pending
+    auto next = MakeTexture(4, 4, std::vector<uint32_t>(16, kBlue));
+    effect->SetTexture(next);
+    Quad(40, 0, 56, 16, 0xFFFFFFFFu);
+    // Rewriting a drawn image changes later draws only.
+    uint8_t* p = nullptr;
+    uint32_t pitch = 0;
+    ASSERT_TRUE(keep->Lock(TTexture::kLockWrite, p, pitch));
+    std::memset(p, 0xFF, 4 * 4 * 4);
+    keep->Unlock();
+    effect->SetTexture(keep);
+    Quad(60, 0, 76, 16, 0xFFFFFFFFu);
+    EXPECT_TRUE(Near(At(8, 8), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(28, 8), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(Near(At(48, 8), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(68, 8), {255, 255, 255, 255}, 0));
+}
+
 TEST_F(RendererTest, ClearFillsTheWholeSurfaceWhateverTheClipAndKeepsTheClipForLaterDraws)
 {
     effect->SetBlendMode(2);
@@ -321,10 +380,14 @@ TEST_F(RendererTest, SameStateQuadsBatchIntoOneDrawCall)
     EXPECT_EQ(r->LastFrameStats().drawCalls, 1);
     EXPECT_EQ(r->LastFrameStats().quads, 100);
 
-    // Texture, blend and clip changes each start a new batch: a, b, b+additive, a clipped.
+    // Small images share a page and so a batch (a, b); a large image, a blend and a clip change
+    // each start a new one: (a, b), large, large+additive, a clipped.
+    auto large = MakeTexture(300, 300, std::vector<uint32_t>(300 * 300, 0x80FFFFFFu));
     ASSERT_TRUE(r->BeginDraw());
     Quad(0, 0, 8, 8, 0xFFFFFFFFu);
     effect->SetTexture(b);
+    Quad(0, 0, 8, 8, 0xFFFFFFFFu);
+    effect->SetTexture(large);
     Quad(0, 0, 8, 8, 0xFFFFFFFFu);
     effect->SetBlendMode(2);
     Quad(0, 0, 8, 8, 0xFFFFFFFFu);
