@@ -146,8 +146,8 @@ bool MakeImageFixtures()
     g_folder = folder;
     // A busy picture with a full alpha gradient, an opaque background, and soft discs of each size.
     const char* const commands[] = {
-        "convert -seed 7 -size 1024x768 plasma:fractal \\( -size 1024x768 gradient: \\) "
-        "-alpha off -compose CopyOpacity -composite scene_alpha.png",
+        ("convert -seed 7 -size 1024x768 plasma:fractal \\( -size 1024x768 gradient: \\) "
+         "-alpha off -compose CopyOpacity -composite scene_alpha.png"),
         "convert -seed 3 -size 1024x768 plasma:fractal -quality 90 background.jpg",
         "convert -size 32x32 radial-gradient:white-none disc32.png",
         "convert -size 64x64 radial-gradient:orange-none disc64.png",

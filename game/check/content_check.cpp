@@ -1,5 +1,6 @@
 #include "game/check/content_check.h"
 
+#include "engine/frame/data_file.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/xml_file.h"
 #include "game/check/fixed_assets.h"
@@ -282,14 +283,14 @@ void nG_ContentCheck::ParseXmlFiles()
     std::sort(xml.begin(), xml.end());
     for (const std::string& file : xml)
     {
-        std::ifstream in(dir_ + "/" + file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
+        // Read as the runtime reads data: a FIFO or device named like a file is refused, not waited on.
+        std::string text;
+        ReadDataFile(dir_ + "/" + file, text);
         // String tables are scanned as text by the runtime, not parsed.
-        if (text.str().find("<Workbook") != std::string::npos)
+        if (text.find("<Workbook") != std::string::npos)
             continue;
         auto doc = std::make_unique<TiXmlDocument>();
-        if (!ParseXmlText(*doc, text.str(), file, true))
+        if (!ParseXmlText(*doc, text, file, true))
         {
             Report({file, doc->ErrorRow()}, true,
                    std::string("XML does not parse: ") + (doc->ErrorDesc() ? doc->ErrorDesc() : "parse error") +
@@ -348,10 +349,8 @@ void nG_ContentCheck::LoadStringTables()
 void nG_ContentCheck::ScanStringTable(const std::string& file)
 {
     stringTables_.insert(file);
-    std::ifstream in(dir_ + "/" + file, std::ios::binary);
-    std::ostringstream stream;
-    stream << in.rdbuf();
-    std::string text = stream.str();
+    std::string text;
+    ReadDataFile(dir_ + "/" + file, text);
     const size_t workbookEnd = text.find("</Workbook>");
     if (workbookEnd != std::string::npos)
         text.resize(workbookEnd);

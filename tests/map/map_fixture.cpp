@@ -49,8 +49,8 @@ protected:
         WriteSolidPng("assets/interface/popup/popup_3.png", 2, 2, 0xff302010);
         const char* const screens[3][3] = {{"hall", "library", "study"}, {"garden"}, {"chapel"}};
         const char* const files[3] = {
-            R"(<screen><room name="hall" pos_x="200" pos_y="200"/><room name="library" pos_x="400" pos_y="200"/>)"
-            R"(<room name="study" pos_x="600" pos_y="200"/></screen>)",
+            (R"(<screen><room name="hall" pos_x="200" pos_y="200"/><room name="library" pos_x="400" pos_y="200"/>)"
+             R"(<room name="study" pos_x="600" pos_y="200"/></screen>)"),
             R"(<screen><room name="garden" pos_x="200" pos_y="400"/></screen>)",
             R"(<screen><room name="chapel" pos_x="300" pos_y="300"/></screen>)",
         };
