@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 zK_Object* g_hover = nullptr;
@@ -229,7 +230,10 @@ std::shared_ptr<zK_Texture> zK_Object::GetTextureRef()
 
 void zK_Object::ReadProps(zK_SLHelper& sl)
 {
-    sl.ReadString("name", name);
+    std::string newName = name;
+    sl.ReadString("name", newName);
+    if (newName != name)
+        name = newName;
     sl.ReadFloat("pos_x", posX);
     sl.ReadFloat("pos_y", posY);
     sl.ReadFloat("pos_z", posZ);
@@ -517,18 +521,116 @@ void Deactivate(zK_Object* object)
         Deactivate(object->children_[i].get());
 }
 
-zK_Object* FindChild(const zK_Object* parent, const std::string& name, bool recurse)
+namespace {
+// Every live named object by name. Never destroyed: objects may die during static destruction.
+std::unordered_map<std::string, std::vector<zK_Object*>>& NameIndex()
 {
-    if (!parent)
-        return nullptr;
+    static auto* index = new std::unordered_map<std::string, std::vector<zK_Object*>>();
+    return *index;
+}
+
+size_t ChildIndex(const zK_Object* parent, const zK_Object* child)
+{
+    const auto& list = parent->Children();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == child)
+            return i;
+    return list.size();
+}
+
+// The child of `ancestor` on the way down to `object`, or null when `object` is not below it.
+const zK_Object* StepBelow(const zK_Object* ancestor, const zK_Object* object)
+{
+    for (; object; object = object->Parent())
+        if (object->Parent() == ancestor)
+            return object;
+    return nullptr;
+}
+
+// Would the recursive search from `top` meet `a` before `b` (both strictly below `top`)? At every
+// level the search looks at all direct children before it descends into the first child's subtree.
+bool SearchedBefore(const zK_Object* top, const zK_Object* a, const zK_Object* b)
+{
+    for (const zK_Object* level = top;;)
+    {
+        const zK_Object* stepA = StepBelow(level, a);
+        const zK_Object* stepB = StepBelow(level, b);
+        const bool directA = stepA == a, directB = stepB == b;
+        if (directA != directB)
+            return directA;
+        if (stepA != stepB)
+            return ChildIndex(level, stepA) < ChildIndex(level, stepB);
+        level = stepA;
+    }
+}
+
+zK_Object* WalkForName(const zK_Object* parent, const std::string& name, bool recurse)
+{
     for (const auto& child : parent->Children())
         if (child->name == name)
             return child.get();
     if (recurse)
         for (const auto& child : parent->Children())
-            if (zK_Object* found = FindChild(child.get(), name, true))
+            if (zK_Object* found = WalkForName(child.get(), name, true))
                 return found;
     return nullptr;
+}
+} // namespace
+
+zK_ObjectName::~zK_ObjectName()
+{
+    *this = std::string();
+}
+
+zK_ObjectName& zK_ObjectName::operator=(const std::string& value)
+{
+    if (value == value_)
+        return *this;
+    auto& index = NameIndex();
+    if (!value_.empty())
+    {
+        auto bucket = index.find(value_);
+        std::vector<zK_Object*>& list = bucket->second;
+        list[slot_] = list.back();
+        list[slot_]->name.slot_ = slot_;
+        list.pop_back();
+        if (list.empty())
+            index.erase(bucket);
+    }
+    value_ = value;
+    if (!value_.empty())
+    {
+        std::vector<zK_Object*>& list = index[value_];
+        slot_ = list.size();
+        list.push_back(owner_);
+    }
+    return *this;
+}
+
+const std::vector<zK_Object*>& zK_ObjectName::Named(const std::string& value)
+{
+    static const std::vector<zK_Object*> none;
+    const auto& index = NameIndex();
+    const auto bucket = index.find(value);
+    return bucket == index.end() ? none : bucket->second;
+}
+
+zK_Object* FindChild(const zK_Object* parent, const std::string& name, bool recurse)
+{
+    if (!parent)
+        return nullptr;
+    if (name.empty())
+        return WalkForName(parent, name, recurse);
+    zK_Object* best = nullptr;
+    for (zK_Object* candidate : zK_ObjectName::Named(name))
+    {
+        const bool below = recurse ? StepBelow(parent, candidate) != nullptr : candidate->Parent() == parent;
+        if (!below)
+            continue;
+        if (!best || SearchedBefore(parent, candidate, best))
+            best = candidate;
+    }
+    return best;
 }
 
 zK_Object* ChildAt(const zK_Object* parent, size_t index)

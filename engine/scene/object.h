@@ -37,6 +37,62 @@ struct zK_TrackEntry
 
 class zK_Object;
 
+// An object's name. Assigning it keeps the name index in step, so that finding an object by name
+// costs the same among ten objects as among a million parked ones. Reads like a const std::string.
+class zK_ObjectName
+{
+public:
+    explicit zK_ObjectName(zK_Object* owner) : owner_(owner) {}
+    ~zK_ObjectName();
+    zK_ObjectName(const zK_ObjectName&) = delete;
+    zK_ObjectName& operator=(const zK_ObjectName& other) { return *this = other.value_; }
+    zK_ObjectName& operator=(const std::string& value);
+    zK_ObjectName& operator=(const char* value) { return *this = std::string(value); }
+
+    operator const std::string&() const { return value_; }
+    const std::string& str() const { return value_; }
+    const char* c_str() const { return value_.c_str(); }
+    bool empty() const { return value_.empty(); }
+    size_t size() const { return value_.size(); }
+    size_t find(const std::string& text, size_t from = 0) const { return value_.find(text, from); }
+    size_t find(char c, size_t from = 0) const { return value_.find(c, from); }
+    std::string substr(size_t from, size_t count = std::string::npos) const
+    {
+        return value_.substr(from, count);
+    }
+    int compare(const std::string& text) const { return value_.compare(text); }
+
+    // Every live object whose name is `value`, in no particular order.
+    static const std::vector<zK_Object*>& Named(const std::string& value);
+
+private:
+    zK_Object* owner_;
+    std::string value_;
+    size_t slot_ = 0; // place in the index's list for value_ (unnamed objects are not indexed)
+};
+
+inline bool operator==(const zK_ObjectName& a, const std::string& b) { return a.str() == b; }
+inline bool operator==(const std::string& a, const zK_ObjectName& b) { return a == b.str(); }
+inline bool operator==(const zK_ObjectName& a, const char* b) { return a.str() == b; }
+inline bool operator==(const char* a, const zK_ObjectName& b) { return a == b.str(); }
+inline bool operator==(const zK_ObjectName& a, const zK_ObjectName& b) { return a.str() == b.str(); }
+inline bool operator!=(const zK_ObjectName& a, const std::string& b) { return a.str() != b; }
+inline bool operator!=(const std::string& a, const zK_ObjectName& b) { return a != b.str(); }
+inline bool operator!=(const zK_ObjectName& a, const char* b) { return a.str() != b; }
+inline bool operator!=(const char* a, const zK_ObjectName& b) { return a != b.str(); }
+inline bool operator!=(const zK_ObjectName& a, const zK_ObjectName& b) { return a.str() != b.str(); }
+inline bool operator<(const zK_ObjectName& a, const zK_ObjectName& b) { return a.str() < b.str(); }
+inline std::string operator+(const zK_ObjectName& a, const std::string& b) { return a.str() + b; }
+inline std::string operator+(const std::string& a, const zK_ObjectName& b) { return a + b.str(); }
+inline std::string operator+(const zK_ObjectName& a, const char* b) { return a.str() + b; }
+inline std::string operator+(const char* a, const zK_ObjectName& b) { return a + b.str(); }
+inline std::string operator+(const zK_ObjectName& a, char b) { return a.str() + b; }
+template <class Stream>
+auto operator<<(Stream& stream, const zK_ObjectName& name) -> decltype(stream << name.str())
+{
+    return stream << name.str();
+}
+
 // A link kept across frames to an object its holder does not own; it reads null once the object
 // is destroyed, so the holder never reaches freed memory.
 class zK_ObjectLink
@@ -111,7 +167,7 @@ public:
     bool IsAttached() const { return attached_; }
 
     // Properties (keys in comments).
-    std::string name;
+    zK_ObjectName name{this};
     float posX = 0, posY = 0, posZ = 0; // pos_x, pos_y, pos_z
     float ang = 0;
     float scaleX = 1, scaleY = 1;
@@ -178,7 +234,8 @@ std::vector<std::unique_ptr<zK_Object>> TakeChildren(zK_Object* parent);
 // Runs OnAttach bottom-up / OnDetach top-down, keeping the attached flag in step with tree moves.
 void Activate(zK_Object* object);
 void Deactivate(zK_Object* object);
-// Direct children first, then (if recurse) each child's subtree in order.
+// Direct children first, then (if recurse) each child's subtree in order. Looks candidates up in
+// the name index rather than walking the tree, so the cost does not grow with the tree.
 zK_Object* FindChild(const zK_Object* parent, const std::string& name, bool recurse);
 zK_Object* ChildAt(const zK_Object* parent, size_t index);
 // The object's transform composed with its parent chain.

@@ -74,8 +74,10 @@ TEST(Reference, CheckerKnowsEveryFixedAssetTheRuntimeReads)
     std::set<std::string> known;
     for (const nG_FixedAsset& asset : FixedAssets())
         known.insert(asset.name);
-    // Folders and patterns that the checker follows by other means.
+    // Folders and patterns that the checker follows by other means, and the developer console's
+    // font, which it looks for before falling back to the interface fonts (a game need not ship it).
     const std::set<std::string> other = {"assets/config", "assets/config.xml", "assets/strings",
+                                         "assets/fonts/dejavu_sans",
                                          "assets/cursors/...", "assets/interface/inventory_tasks/",
                                          "assets/interface/map/screen_",
                                          "assets/interface/map/screen_<number>/screen.xml"};

@@ -164,7 +164,7 @@ TEST_F(ModuleTest, UnnamedAndRepeatedNamesKeepEveryObject)
     zK_Object* storage = scene().Storage();
     std::string top;
     for (const auto& child : storage->Children())
-        top += (child->name.empty() ? "_" : child->name) + " ";
+        top += (child->name.empty() ? "_" : child->name.str()) + " ";
     EXPECT_EQ(top, "early shelf _ box late ");
     ASSERT_NE(FindObject(scene(), "book"), nullptr);
     EXPECT_EQ(FindObject(scene(), "shelf")->ChildCount(), 2u);

@@ -2,6 +2,7 @@
 #include "tests/scene/scene_fixture.h"
 #include "tests/support/recording_render.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -116,6 +117,67 @@ TEST_F(TreeTest, FindObjectSearchesTheLiveTreeBeforeStorage)
     EXPECT_FALSE(room->IsAttached());
     EXPECT_FALSE(live->IsAttached());
     EXPECT_EQ(FindObject(scene(), "key"), parked); // direct children of storage come first
+}
+
+// The search order by name, written as the plain walk it must agree with: direct children first,
+// then each child's subtree in order.
+zK_Object* WalkedFind(const zK_Object* parent, const std::string& name, bool recurse)
+{
+    for (const auto& child : parent->Children())
+        if (child->name == name)
+            return child.get();
+    if (recurse)
+        for (const auto& child : parent->Children())
+            if (zK_Object* found = WalkedFind(child.get(), name, true))
+                return found;
+    return nullptr;
+}
+
+TEST_F(TreeTest, FindingByNameAgreesWithTheWalkThroughMovesRenamesAndDeaths)
+{
+    // A tree where names repeat at every depth, changed at random; after each change every name is
+    // looked up from several places, directly and recursively.
+    std::vector<zK_Object*> objects = {scene().Origin(), scene().Storage()};
+    const char* const names[] = {"a", "b", "c", "d", ""};
+    unsigned seed = 7;
+    auto next = [&seed](size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return size_t((seed >> 8) % n);
+    };
+    for (int step = 0; step < 600; ++step)
+    {
+        const size_t kind = next(11);
+        zK_Object* target = objects[next(objects.size())];
+        if (kind < 5 || objects.size() < 8)
+            objects.push_back(Add(target, names[next(5)], 0, 0));
+        else if (kind == 10 && target->Parent())
+        {
+            target->posZ = float(next(3)); // reordered among its siblings as the update does
+            SortChildren(target->Parent());
+        }
+        else if (kind < 7 && target->Parent())
+            Attach(scene(), objects[next(objects.size())], target); // refused when it would cycle
+        else if (kind < 9 && target->Parent())
+            target->name = names[next(5)];
+        else if (target->Parent() && target->ChildCount() == 0)
+        {
+            objects.erase(std::find(objects.begin(), objects.end(), target));
+            DestroyObject(RemoveChild(target->Parent(), target, false));
+        }
+        for (const char* name : names)
+            for (zK_Object* from : {objects[0], objects[1], objects[next(objects.size())]})
+                for (bool recurse : {false, true})
+                    ASSERT_EQ(FindChild(from, name, recurse), WalkedFind(from, name, recurse))
+                        << "step " << step << ", name '" << name << "'";
+    }
+}
+
+TEST_F(TreeTest, ARenameBySetPropertiesIsFoundUnderTheNewNameOnly)
+{
+    zK_Object* door = Add(scene().Origin(), "door", 0, 0);
+    Lua("ObjSet('door', {name = 'gate'})");
+    EXPECT_EQ(FindObject(scene(), "gate"), door);
+    EXPECT_EQ(FindObject(scene(), "door"), nullptr);
 }
 
 TEST_F(TreeTest, AttachTypesChooseWhatTheChildInheritsFromItsParent)
