@@ -14,6 +14,7 @@ extern "C" {
 #include "engine/scene/factory.h"
 #include "engine/script/sandbox.h"
 #include "engine/text/font.h"
+#include "engine/text/text_layout.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,30 +65,6 @@ bool FileExists(const std::string& path)
 {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-void AppendUtf8(std::string& out, unsigned code)
-{
-    if (code < 0x80)
-        out += char(code);
-    else if (code < 0x800)
-    {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x110000)
-    {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
 }
 
 // Removes the last UTF-8 character, continuation bytes and all.
@@ -265,7 +242,7 @@ bool zK_DevConsole::HandleEvent(const EngineEvent& event)
     case EngineEvent::Char:
         // Control characters come with their keys above; they are not text.
         if (event.character >= 32 && event.character != 127 && input_.size() < kMaxInput)
-            AppendUtf8(input_, unsigned(event.character));
+            AppendUtf8(input_, uint32_t(event.character));
         return true;
     case EngineEvent::KeyUp:
     case EngineEvent::MouseDown:

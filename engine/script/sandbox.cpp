@@ -146,12 +146,9 @@ bool IsCompiled(const char* text, size_t size)
     return size > 0 && text[0] == LUA_SIGNATURE[0];
 }
 
-// loadstring (text [, chunkname]) that only compiles source text.
-int SafeLoadString(lua_State* L)
+// The chunk, or nil and the message, as load and loadstring answer; compiled chunks are refused.
+int LoadSourceOnly(lua_State* L, const char* text, size_t size, const char* name)
 {
-    size_t size = 0;
-    const char* text = luaL_checklstring(L, 1, &size);
-    const char* name = luaL_optstring(L, 2, text);
     if (IsCompiled(text, size))
         return RefuseCompiled(L);
     if (luaL_loadbuffer(L, text, size, name) == 0)
@@ -159,6 +156,15 @@ int SafeLoadString(lua_State* L)
     lua_pushnil(L);
     lua_insert(L, -2);
     return 2;
+}
+
+// loadstring (text [, chunkname]) that only compiles source text.
+int SafeLoadString(lua_State* L)
+{
+    size_t size = 0;
+    const char* text = luaL_checklstring(L, 1, &size);
+    const char* name = luaL_optstring(L, 2, text);
+    return LoadSourceOnly(L, text, size, name);
 }
 
 // load (function [, chunkname]): the pieces are joined first, so the first byte can be checked.
@@ -189,13 +195,7 @@ int SafeLoad(lua_State* L)
     luaL_pushresult(&buffer);
     size_t size = 0;
     const char* text = lua_tolstring(L, -1, &size);
-    if (IsCompiled(text, size))
-        return RefuseCompiled(L);
-    if (luaL_loadbuffer(L, text, size, name) == 0)
-        return 1;
-    lua_pushnil(L);
-    lua_insert(L, -2);
-    return 2;
+    return LoadSourceOnly(L, text, size, name);
 }
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name)

@@ -12,6 +12,9 @@
 // the end of the text takes only the bytes that are there. No terminating zero is added.
 std::vector<uint32_t> DecodeUtf8(const std::string& text);
 
+// Appends the code point as UTF-8; code points beyond U+10FFFF and surrogates are left out.
+void AppendUtf8(std::string& out, uint32_t code);
+
 // A piece ends after each of these: space, newline, . , ! ? : ; and every CJK code point
 // (U+2E81 ... U+9FFE, so each such character is a piece of its own).
 bool IsBreakCharacter(uint32_t code);

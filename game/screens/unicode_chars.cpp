@@ -129,32 +129,6 @@ uint32_t ToUpper(uint32_t code)
     return UpperOfRegular(code);
 }
 
-void AppendUtf8(std::string& out, uint32_t code)
-{
-    if (!IsValidCodePoint(code))
-        return;
-    if (code < 0x80)
-        out += char(code);
-    else if (code < 0x800)
-    {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-    else
-    {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
 std::vector<uint32_t> DecodeUtf8Strict(const std::string& text)
 {
     std::vector<uint32_t> codes;

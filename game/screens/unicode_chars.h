@@ -2,6 +2,8 @@
 // as letters and digits, and the upper case of the scripts players type names in.
 #pragma once
 
+#include "engine/text/text_layout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +23,7 @@ bool IsLetterOrDigit(uint32_t code);
 uint32_t ToUpper(uint32_t code);
 
 // Appends the code point's UTF-8 bytes; nothing for an invalid code point.
-void AppendUtf8(std::string& out, uint32_t code);
+using ::AppendUtf8;
 // Strict decoding: overlong forms, surrogates, stray continuation bytes and sequences cut short are
 // dropped, each as one code point's worth of bytes.
 std::vector<uint32_t> DecodeUtf8Strict(const std::string& text);
