@@ -252,6 +252,8 @@ struct TRenderer::Impl
     std::shared_ptr<TTexture> keyTexture; // keeps the batch's texture alive until it is drawn
     // The batch samples keyTexture's shared page; every texture in it keeps that page alive.
     bool keyPaged = false;
+    // Every texture coordinate of the batch lies within 0..1, so it can move into a page.
+    bool batchUvInside = false;
 
     // --- GL state as last sent, so redundant calls are skipped ---
     int sentBlend = -1; // -1: unknown
@@ -265,7 +267,8 @@ struct TRenderer::Impl
 
     void Flush();
     void Append(const BatchKey& newKey, const std::shared_ptr<TTexture>& texture, const TVertex* v, int count,
-                int perPrimitive, bool transform, const float* place = nullptr);
+                int perPrimitive, bool transform, const float* place = nullptr, bool uvInside = false);
+    void MoveBatchToPage(const void* page, const float place[4]);
     void ApplyViewport();
     void ApplyScissor();
     void ApplyBlend(uint8_t blend);
@@ -470,7 +473,8 @@ void TRenderer::Impl::Flush()
 }
 
 void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TTexture>& texture,
-                             const TVertex* v, int count, int perPrimitive, bool transform, const float* place)
+                             const TVertex* v, int count, int perPrimitive, bool transform, const float* place,
+                             bool uvInside)
 {
     if (!(newKey == key))
     {
@@ -478,7 +482,13 @@ void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TText
         key = newKey;
         keyTexture = texture;
         keyPaged = place != nullptr;
+        batchUvInside = true;
+        // A paged image gets its own GL texture on first use: made now, from the pixels this
+        // draw means, not at the flush, when a writer may have changed them.
+        if (texture && !keyPaged)
+            internal::TextureName(*texture);
     }
+    batchUvInside = batchUvInside && uvInside;
     if (newKey.primitive != kPrimLines)
         current.quads += count / perPrimitive;
     transform = transform && !worldIdentity;
@@ -521,6 +531,17 @@ void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TText
         v += n;
         count -= n;
     }
+}
+
+void TRenderer::Impl::MoveBatchToPage(const void* page, const float place[4])
+{
+    for (int i = 0; i < vertexCount; ++i)
+    {
+        vertices[size_t(i)].u = place[0] + vertices[size_t(i)].u * place[2];
+        vertices[size_t(i)].v = place[1] + vertices[size_t(i)].v * place[3];
+    }
+    key.texture = page;
+    keyPaged = true;
 }
 
 void TRenderer::Impl::AllocateBackBuffer(int width, int height)
@@ -804,18 +825,37 @@ void TRenderer::DrawVertices(int drawType, const TVertex* vertices, int count)
         key.blend = kBlendOff;
     else if (texture && texture->GetType() == TTexture::kRenderTarget)
         key.blend = uint8_t(key.blend | kBlendSourcePremultiplied);
-    // A small image is drawn from its shared page, so draws of different images batch, unless
-    // the draw repeats it or reaches outside it (only its own texture repeats or clamps).
+    // Small images also live in shared pages. A run of one image draws from its own texture,
+    // which the rasteriser samples faster; when the next draw is another image of the same page,
+    // the pending batch moves into the page and both share one draw. A draw that repeats an image
+    // or reaches outside it needs the image's own texture.
     float place[4];
-    const bool repeats = (key.sampler & 6) != 0;
-    if (texture && !repeats && UvInside(vertices, count))
-        if (const void* page = internal::TexturePlace(*texture, place))
+    const void* page = nullptr;
+    bool inside = false;
+    if (texture && (key.sampler & 6) == 0)
+    {
+        page = internal::TexturePlace(*texture, place);
+        inside = page && UvInside(vertices, count);
+    }
+    if (inside)
+    {
+        BatchKey paged = key;
+        paged.texture = page;
+        if (!(r.key == key) && r.vertexCount > 0 && !r.keyPaged && r.batchUvInside && r.keyTexture)
         {
-            key.texture = page;
-            r.Append(key, texture, vertices, count, perPrimitive, true, place);
+            BatchKey pending = r.key;
+            float pendingPlace[4];
+            pending.texture = internal::TexturePlace(*r.keyTexture, pendingPlace);
+            if (pending == paged)
+                r.MoveBatchToPage(page, pendingPlace);
+        }
+        if (r.key == paged)
+        {
+            r.Append(paged, texture, vertices, count, perPrimitive, true, place, true);
             return;
         }
-    r.Append(key, texture, vertices, count, perPrimitive, true);
+    }
+    r.Append(key, texture, vertices, count, perPrimitive, true, nullptr, inside);
 }
 
 void TRenderer::Clear(TColor32 color)
