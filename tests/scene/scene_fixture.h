@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ extern "C" {
 #include "engine/scene/factory.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
+#include "engine/script/trigger.h"
 #include "engine/script/trigger_manager.h"
 #include "tests/support/engine_helpers.h"
 #include "tests/support/error_log.h"
@@ -49,13 +51,22 @@ protected:
         lua_pop(L(), 1);
         return value;
     }
+    // What scripts noted so far, in order; the notes start over.
+    std::string Notes()
+    {
+        std::string notes = LuaString("notes or ''");
+        Lua("notes = nil");
+        return notes;
+    }
     // Runs the queued calls and returns what they noted, in order.
     std::string RunNotes()
     {
         GetCore().triggers().RunQueued();
-        std::string notes = LuaString("notes or ''");
-        Lua("notes = nil");
-        return notes;
+        return Notes();
+    }
+    void Define(const std::string& name, const std::string& code)
+    {
+        GetCore().triggers().AddTrigger(std::make_unique<zK_Trigger>(name, code));
     }
 
     // A plain object with a 0..w x 0..h input rectangle whose event slots note "<name>.<slot>".

@@ -48,16 +48,6 @@ protected:
         DestroyCore();
         Lua("function note(s) notes = (notes or '') .. s .. ' ' end");
     }
-    void Define(const std::string& name, const std::string& code)
-    {
-        GetCore().triggers().AddTrigger(std::make_unique<zK_Trigger>(name, code));
-    }
-    std::string Notes()
-    {
-        std::string notes = LuaString("notes or ''");
-        Lua("notes = nil");
-        return notes;
-    }
 };
 
 TEST_F(SandboxTest, ForbiddenOperationsAreRefusedWithAMessageAndTheGameGoesOn)

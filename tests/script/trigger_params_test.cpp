@@ -3,16 +3,7 @@
 
 #include <memory>
 
-namespace {
-class TriggerParamsTest : public CoreTest
-{
-protected:
-    void Define(const std::string& name, const std::string& code)
-    {
-        GetCore().triggers().AddTrigger(std::make_unique<zK_Trigger>(name, code));
-    }
-};
-} // namespace
+using TriggerParamsTest = CoreTest;
 
 // A "~" parameter is computed once per call: a nested call must not make the outer call's
 // expressions run again, neither changing the values it sees nor their side effects.

@@ -13,20 +13,7 @@ note(table.concat(t, '|'))
 )";
 } // namespace
 
-class TriggerTest : public CoreTest
-{
-protected:
-    void Define(const std::string& name, const std::string& code)
-    {
-        GetCore().triggers().AddTrigger(std::make_unique<zK_Trigger>(name, code));
-    }
-    std::string Notes()
-    {
-        std::string notes = LuaString("notes or ''");
-        Lua("notes = nil");
-        return notes;
-    }
-};
+using TriggerTest = CoreTest;
 
 TEST_F(TriggerTest, ParsesCallsAndPublishesParameters)
 {

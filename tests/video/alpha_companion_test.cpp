@@ -19,24 +19,7 @@ protected:
     void SetUp() override { RegisterEngineKinds(); }
     void TearDown() override { DestroyCore(); }
 
-    std::unique_ptr<zK_Video> Open(const std::string& res)
-    {
-        auto video = std::make_unique<zK_Video>();
-        video->name = "vid";
-        video->SetRes(res);
-        Activate(video.get());
-        return video;
-    }
-    // Plays to the end (or 2 s) and answers the frame it stopped on (the last is frames - 1).
-    static int PlayOut(zK_Video& video)
-    {
-        video.Play("");
-        UpdateTime time;
-        time.rawElapsed = time.elapsed = 0.02f;
-        for (int i = 0; i < 100 && video.IsPlaying(); ++i)
-            video.Update(time);
-        return video.Frame();
-    }
+    static std::unique_ptr<zK_Video> Open(const std::string& res) { return OpenVideo(res); }
 };
 
 uint32_t OggCrc(const std::string& page)

@@ -21,24 +21,13 @@ protected:
     void SetUp() override { RegisterEngineKinds(); }
     void TearDown() override { DestroyCore(); }
 
-    std::unique_ptr<zK_Video> Open(const std::string& res)
-    {
-        auto video = std::make_unique<zK_Video>();
-        video->name = "vid";
-        video->SetRes(res);
-        Activate(video.get());
-        return video;
-    }
-    // Plays to the end (or 2 s) and answers the frame it stopped on.
+    static std::unique_ptr<zK_Video> Open(const std::string& res) { return OpenVideo(res); }
+    // Plays out and checks that playback ended rather than ran out of updates.
     static int PlayOut(zK_Video& video)
     {
-        video.Play("");
-        UpdateTime time;
-        time.rawElapsed = time.elapsed = 0.02f;
-        for (int i = 0; i < 100 && video.IsPlaying(); ++i)
-            video.Update(time);
+        const int frame = vfix::PlayOut(video);
         EXPECT_FALSE(video.IsPlaying());
-        return video.Frame();
+        return frame;
     }
 };
 

@@ -3,6 +3,7 @@
 #include "video_fixture.h"
 
 #include "engine/frame/engine_core.h"
+#include "engine/frame/engine_types.h"
 #include "engine/media/subtitle_track.h"
 #include "engine/media/video.h"
 #include "engine/platform/tex_impl_vx4.h"
@@ -16,6 +17,25 @@
 #include <zlib.h>
 
 namespace vfix {
+
+std::unique_ptr<zK_Video> OpenVideo(const std::string& res)
+{
+    auto video = std::make_unique<zK_Video>();
+    video->name = "vid";
+    video->SetRes(res);
+    Activate(video.get());
+    return video;
+}
+
+int PlayOut(zK_Video& video)
+{
+    video.Play("");
+    UpdateTime time;
+    time.rawElapsed = time.elapsed = 0.02f;
+    for (int i = 0; i < 100 && video.IsPlaying(); ++i)
+        video.Update(time);
+    return video.Frame();
+}
 namespace {
 
 // Cores made by a test's videos go before the surface they drew on.

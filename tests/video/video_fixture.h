@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ void MakeClip(const std::string& path, const Clip& clip, const PixelFn& pixel = 
 // A .zalpha file of `frames` records, each width x height bytes given by `alpha`.
 void MakeZAlpha(const std::string& path, int width, int height, int frames,
                 const std::function<uint8_t(int frame, int x, int y)>& alpha);
+
+// A video object named "vid" on `res`, attached (so it opens its files), owned by the caller.
+std::unique_ptr<zK_Video> OpenVideo(const std::string& res);
+// Plays to the end (or 2 s of 0.02 s updates) and answers the frame it stopped on (the last is
+// frames - 1).
+int PlayOut(zK_Video& video);
 
 // A pixel of the video's current texture as stored.
 Bgra TexturePixel(zK_Video& video, int x, int y);
