@@ -43,14 +43,6 @@ function(play name events)
     set(log "${log}" PARENT_SCOPE)
 endfunction()
 
-function(read_user file out)
-    if(NOT EXISTS ${WORK}/user/${file})
-        message(FATAL_ERROR "no ${file} in the user folder")
-    endif()
-    file(READ ${WORK}/user/${file} text)
-    set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
 if(CASE STREQUAL "NewPlayerContinuesAndResumesInTheSameRoom")
     # First run: no players yet, so Continue opens the players panel; type a name, back, continue,
     # walk from the hall to the library, quit.

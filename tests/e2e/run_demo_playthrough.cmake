@@ -74,14 +74,6 @@ function(play sitting)
     set(log "${log}" PARENT_SCOPE)
 endfunction()
 
-function(read_user file out)
-    if(NOT EXISTS ${WORK}/user/${file})
-        message(FATAL_ERROR "no ${file} in the user folder")
-    endif()
-    file(READ ${WORK}/user/${file} text)
-    set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
 # Half-size copies differ from the reference in at most 1% of their pixels by more than 8%.
 function(compare_with_references)
     file(GLOB refs ${SCRIPTS}/refs/*.png)

@@ -88,6 +88,15 @@ function(expect_not_in text what)
     endif()
 endfunction()
 
+# Reads a file the run wrote into the user folder ${WORK}/user; fails when there is none.
+function(read_user file out)
+    if(NOT EXISTS ${WORK}/user/${file})
+        message(FATAL_ERROR "no ${file} in the user folder")
+    endif()
+    file(READ ${WORK}/user/${file} text)
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # Copies the interface pack (the pictures, fonts, effects and cursors the runtime reads by fixed names)
 # from a game's assets folder into a test game's.
 function(copy_interface_pack from assets)
