@@ -7,6 +7,7 @@
 // inflates much less than the wall time.
 //
 //   demo_startup_bench [--runs N]
+#include "bench/bench_clock.h"
 #include "engine/frame/engine_core.h"
 #include "engine/frame/zekron.h"
 #include "game/flow/game_main.h"
@@ -32,6 +33,8 @@ extern "C" {
 
 namespace {
 
+using namespace bench_clock;
+
 namespace fs = std::filesystem;
 
 // The level and start trigger the demo's menu switches to on Continue.
@@ -43,19 +46,7 @@ std::string SourceDir()
     return ZK_SOURCE_DIR;
 }
 
-double WallMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
-double ProcessCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 void RunTurn()
 {

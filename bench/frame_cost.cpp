@@ -15,6 +15,7 @@
 // CPU time of every thread of the process, rasteriser included (what a loaded machine inflates far
 // less than the wall time); GL draw calls and quads from the renderer's frame statistics; peak
 // resident memory of the process so far.
+#include "bench/bench_clock.h"
 #include "engine/frame/engine_core.h"
 #include "engine/frame/zekron.h"
 #include "engine/particles/part_sys_impl_rusk.h"
@@ -48,6 +49,8 @@ extern "C" {
 
 namespace {
 
+using namespace bench_clock;
+
 struct SceneSpec
 {
     const char* name;
@@ -72,26 +75,8 @@ const SceneSpec kScenes[] = {
 constexpr const char* kDemoGameModule = "assets/modules/start";
 constexpr const char* kDemoEnterGame = "SwitchLevel('assets/modules/start', 'demo_start')";
 
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
-double WallMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
-double ProcessCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 long PeakRssKb()
 {
