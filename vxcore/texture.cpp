@@ -18,9 +18,11 @@ namespace VX40 {
 
 // A GL texture shared by many small images, packed in shelves. Freed places are reused, so
 // short-lived textures (text that changes) do not make pages grow; a page goes with its last image.
+// A page starts small and doubles when full: the driver clears every byte of a new texture, and a
+// level with a handful of small images should not pay for a full-size page before its first frame.
 struct AtlasPage
 {
-    static constexpr int kSize = 2048;
+    static constexpr int kMinSize = 512, kMaxSize = 2048;
 
     struct Shelf
     {
@@ -30,6 +32,7 @@ struct AtlasPage
     };
 
     GLuint name = 0;
+    int size = kMinSize; // a side, in pixels
     std::vector<Shelf> shelves;
     int shelvesEnd = 0; // first row below the last shelf
     std::unordered_set<TTexture*> members;
@@ -63,7 +66,7 @@ struct AtlasPage
                     shelf.gaps.erase(shelf.gaps.begin() + long(i));
                 return true;
             }
-            if (kSize - shelf.end >= width)
+            if (size - shelf.end >= width)
             {
                 x = shelf.end;
                 y = shelf.y;
@@ -71,7 +74,7 @@ struct AtlasPage
                 return true;
             }
         }
-        if (kSize - shelvesEnd < height || width > kSize)
+        if (size - shelvesEnd < height || width > size)
             return false;
         Shelf shelf;
         shelf.y = shelvesEnd;
@@ -167,7 +170,31 @@ std::vector<std::weak_ptr<AtlasPage>>& Pages()
 // Small enough to share a page: large images gain nothing from batching and would crowd it.
 bool Pageable(uint32_t width, uint32_t height)
 {
-    return width <= 512 && height <= 512 && width * height <= 65536 && gl::MaxTextureSize() >= AtlasPage::kSize;
+    return width <= 512 && height <= 512 && width * height <= 65536 && gl::MaxTextureSize() >= AtlasPage::kMaxSize;
+}
+
+void UploadToPage(TTexture& texture);
+
+// Doubles a page's side. Places keep their pixel positions, but their texture coordinates change
+// and the GL texture is made anew: pending draws from the page go first, then every member is
+// copied into the bigger texture from its CPU copy.
+void GrowPage(AtlasPage& page)
+{
+    if (page.name && gl::ContextAlive())
+    {
+        if (!page.members.empty())
+            internal::RendererTextureChanging(*page.members.begin());
+        gl::ForgetTexture(page.name);
+        glDeleteTextures(1, &page.name);
+        page.name = 0;
+    }
+    page.size *= 2;
+    for (TTexture* member : page.members)
+        member->impl().pageStale = true;
+    if (!gl::ContextAlive())
+        return;
+    for (TTexture* member : page.members)
+        UploadToPage(*member);
 }
 
 // Gives a small texture its place in a page (with its one-pixel border).
@@ -193,11 +220,25 @@ void PlaceInPage(TTexture& texture)
         }
         ++i;
     }
+    // Full pages grow before another page is started: images that share a page share draws.
+    for (size_t i = 0; !page && i < pages.size(); ++i)
+    {
+        std::shared_ptr<AtlasPage> candidate = pages[i].lock();
+        while (candidate && !page && candidate->size < AtlasPage::kMaxSize)
+        {
+            GrowPage(*candidate);
+            if (candidate->Allocate(w, h, x, y))
+                page = candidate;
+        }
+    }
     if (!page)
     {
         page = std::make_shared<AtlasPage>();
-        if (!page->Allocate(w, h, x, y))
-            return;
+        while (!page->Allocate(w, h, x, y))
+            if (page->size < AtlasPage::kMaxSize)
+                page->size *= 2;
+            else
+                return;
         pages.push_back(page);
     }
     page->members.insert(&texture);
@@ -276,8 +317,7 @@ void UploadToPage(TTexture& texture)
         gl::BindTexture(page.name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, AtlasPage::kSize, AtlasPage::kSize, 0, kPixelFormat, kPixelType,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, kPixelFormat, kPixelType, nullptr);
         // Whatever the page held went with the old GL texture.
         for (TTexture* member : page.members)
             member->impl().pageStale = true;
@@ -554,11 +594,11 @@ const void* TexturePlace(TTexture& texture, float place[4])
         internal::RendererTextureChanging(&texture);
         UploadToPage(texture);
     }
-    constexpr float kInv = 1.0f / float(AtlasPage::kSize);
-    place[0] = float(t.pageX) * kInv;
-    place[1] = float(t.pageY) * kInv;
-    place[2] = float(texture.GetWidth()) * kInv;
-    place[3] = float(texture.GetHeight()) * kInv;
+    const float inv = 1.0f / float(t.page->size);
+    place[0] = float(t.pageX) * inv;
+    place[1] = float(t.pageY) * inv;
+    place[2] = float(texture.GetWidth()) * inv;
+    place[3] = float(texture.GetHeight()) * inv;
     return t.page.get();
 }
 

@@ -187,6 +187,42 @@ TEST_F(RendererTest, SmallImagesShareOneDrawYetSampleOnlyTheirOwnPixels)
         EXPECT_TRUE(Near(At(x, 44), want == kRed ? Bgra{0, 0, 255, 255} : Bgra{0, 255, 0, 255}, 0)) << x;
 }
 
+TEST_F(RendererTest, SharedPagesGrowWithoutMovingImagesPlacedBefore)
+{
+    auto a = MakeTexture(4, 4, std::vector<uint32_t>(16, kRed));
+    auto b = MakeTexture(4, 4, std::vector<uint32_t>(16, kGreen));
+    effect->SetFilteringMode(1);
+    effect->SetTexture(a);
+    Quad(0, 0, 32, 32, 0xFFFFFFFFu);
+    effect->SetTexture(b);
+    Quad(40, 0, 72, 32, 0xFFFFFFFFu);
+    // More than a page of the smaller sizes holds, in images of alternating colours.
+    std::vector<std::shared_ptr<TTexture>> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(MakeTexture(60, 60, std::vector<uint32_t>(3600, i % 2 ? kBlue : kGreen)));
+    const std::shared_ptr<TTexture> after[] = {a, many.front(), b, many.back()};
+    for (int i = 0; i < 4; ++i)
+    {
+        effect->SetTexture(after[i]);
+        Quad(float(i * 40), 40, float(i * 40 + 32), 72, 0xFFFFFFFFu);
+    }
+    const Bgra red{0, 0, 255, 255}, green{0, 255, 0, 255}, blue{255, 0, 0, 255};
+    const std::pair<int, Bgra> expected[] = {{0, red}, {40, green}, {0, red}, {40, green}, {80, green},
+                                             {120, blue}};
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto [left, colour] = expected[i];
+        const int top = i < 2 ? 0 : 40;
+        for (int x : {left, left + 16, left + 31})
+            for (int y : {top, top + 31})
+                EXPECT_TRUE(Near(At(x, y), colour, 0)) << "quad " << i << " at " << x << "," << y;
+    }
+    r->EndDraw(false);
+    // The black fill, the two images drawn before, then the four after, still from one page.
+    EXPECT_EQ(r->LastFrameStats().drawCalls, 3);
+    ASSERT_TRUE(r->BeginDraw());
+}
+
 TEST_F(RendererTest, ChangedOrReplacedSmallImagesNeverRepaintDrawsAlreadyMade)
 {
     auto keep = MakeTexture(4, 4, std::vector<uint32_t>(16, kGreen));
