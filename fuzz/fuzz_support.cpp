@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +53,8 @@ constexpr size_t kLuaMemoryBudget = size_t(64) << 20;
 constexpr size_t kParticleLuaMemoryBudget = size_t(16) << 20;
 
 std::unique_ptr<zK_Mediator> g_mediator;
+// Removed when the run ends normally; a run stopped by a finding keeps it for a look.
+std::string g_scratch;
 
 // Draws nothing but reads every vertex it is handed, so a list longer than its storage shows.
 class TouchingRender : public zK_Render
@@ -121,9 +124,19 @@ void Init(int* argc, char*** argv)
         return;
     done = true;
     AbsolutePaths(*argc, *argv);
-    char folder[] = "/tmp/zk_fuzz_XXXXXX";
-    if (!mkdtemp(folder) || chdir(folder) != 0)
+    // Every input is written as a file and read back: on a memory file system that costs no disk
+    // work (on ext4, rewriting a file in place flushes it on close).
+    struct stat shm;
+    std::string folder = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0
+                             ? "/dev/shm/zk_fuzz_XXXXXX"
+                             : "/tmp/zk_fuzz_XXXXXX";
+    if (!mkdtemp(&folder[0]) || chdir(folder.c_str()) != 0)
         std::abort();
+    g_scratch = folder;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_scratch, ignored);
+    });
     mkdir("user", 0755);
     mkdir("a", 0755);
     mkdir("assets", 0755);
@@ -137,6 +150,12 @@ void Init(int* argc, char*** argv)
         std::abort();
     CreateResourceCache();
     RegisterEngineKinds();
+    // Small pictures share large texture pages that the driver clears when a page is made. Held
+    // here, the fixture's page picture keeps its page (and its own cache entry) alive across
+    // inputs, so an input pays for its own files only.
+    static std::shared_ptr<zK_Texture> keepPage = GetTexture("a/page.png");
+    if (!keepPage)
+        std::abort();
 }
 
 void WriteInput(const std::string& path, const uint8_t* data, size_t size)
