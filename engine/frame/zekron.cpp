@@ -34,6 +34,18 @@ Zekron_Vx4* g_engine = nullptr;
 Zekron* g_published = nullptr;
 // True when a tick has run since the last draw or input event.
 bool g_ticked = false;
+// Until the engine's first frame is presented: work that frame does not need.
+bool g_firstFrameShown = false;
+std::vector<std::function<void()>> g_afterFirstFrame;
+
+void RunAfterFirstFrameWork()
+{
+    g_firstFrameShown = true;
+    std::vector<std::function<void()>> queued;
+    queued.swap(g_afterFirstFrame);
+    for (std::function<void()>& work : queued)
+        work();
+}
 
 void SendToHook(EventHook hook, int type, int key, int character, float x, float y)
 {
@@ -87,6 +99,16 @@ float GetFPS()
     return g_published ? g_published->GetFPS() : 0.0f;
 }
 
+void AfterFirstFrame(std::function<void()> work)
+{
+    if (!work)
+        return;
+    if (g_engine && !g_firstFrameShown)
+        g_afterFirstFrame.push_back(std::move(work));
+    else
+        work();
+}
+
 bool FrameTicked()
 {
     return g_ticked;
@@ -98,6 +120,8 @@ Zekron_Vx4::Zekron_Vx4()
 {
     g_engine = this;
     g_ticked = false;
+    g_firstFrameShown = false;
+    g_afterFirstFrame.clear();
     RestartClock();
     // A quit signal stops a script that never returns to the loop; the loop then quits.
     vxSetQuitSignalHook(InterruptScripts);
@@ -108,7 +132,10 @@ Zekron_Vx4::Zekron_Vx4()
 Zekron_Vx4::~Zekron_Vx4()
 {
     if (g_engine == this)
+    {
         g_engine = nullptr;
+        g_afterFirstFrame.clear();
+    }
     vxSetQuitSignalHook(nullptr);
     DestroyDevConsole();
 }
@@ -278,8 +305,13 @@ void Zekron_Vx4::TickUntilTicked()
 
 void Zekron_Vx4::Draw()
 {
+    // Without a renderer there is no frame to wait for.
     if (!renderer_)
+    {
+        if (!g_firstFrameShown)
+            RunAfterFirstFrameWork();
         return;
+    }
     renderer_->BeginFrame();
 
     renderer_->Begin2d();
@@ -296,6 +328,8 @@ void Zekron_Vx4::Draw()
     if (zK_Cursor* cursor = GetCursor())
         cursor->Draw(*renderer_);
     renderer_->EndFrame();
+    if (!g_firstFrameShown)
+        RunAfterFirstFrameWork();
 }
 
 void Zekron_Vx4::HandleEvent(const TEvent& event)

@@ -2,6 +2,7 @@
 // the draw pass, the translation of platform events, and the hooks the game layer installs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,11 @@ Zekron* GetZekron();
 // the timers, then the scene.
 void UpdateEngine(const UpdateTime& time);
 
+// Work the first frame does not need (pictures prepared for later) waits until that frame has
+// been presented, so the game shows sooner; it then runs on the main thread, in order, before the
+// next tick. Without an engine, or once the first frame is out (also while that work runs), it
+// runs at once.
+void AfterFirstFrame(std::function<void()> work);
 // Whether a tick has run since the last draw or input event.
 bool FrameTicked();
 

@@ -1,5 +1,6 @@
 #include "game/interface/character_dialog.h"
 
+#include "engine/frame/zekron.h"
 #include "engine/render/texture.h"
 #include "engine/scene/sprite.h"
 #include "engine/text/text.h"
@@ -84,9 +85,13 @@ void nG_CharacterDialog::Restore(bool flag)
 void nG_CharacterDialog::OnAttach()
 {
     nG_LineDialog::OnAttach();
-    // Composed with the level rather than on the frame the first line opens. The sprite's own
-    // attachment dropped the picture, which has no resource name to load it by.
+    // Composed with the level rather than on the frame the first line opens, but after the
+    // level's first frame, which does not show it. The sprite's own attachment dropped the
+    // picture, which has no resource name to load it by.
     if (!composed_)
-        ComposeBox();
+        AfterFirstFrame([link = zK_ObjectLink(this)] {
+            if (auto* dialog = static_cast<nG_CharacterDialog*>(link.get()))
+                dialog->Prepare();
+        });
     box_->SetTextureRef(composed_);
 }

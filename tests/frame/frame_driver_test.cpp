@@ -189,3 +189,29 @@ TEST_F(FrameDriver, FrameRateSetsTheMinimumFrameTime)
     engine->Tick();
     EXPECT_EQ(g_updates.size(), 1u);
 }
+
+TEST_F(FrameDriver, WorkForAfterTheFirstFrameWaitsForIt)
+{
+    std::vector<int> ran;
+    AfterFirstFrame([&] {
+        ran.push_back(1);
+        AfterFirstFrame([&] { ran.push_back(3); }); // the first frame is out: runs at once
+    });
+    AfterFirstFrame([&] { ran.push_back(2); });
+    SetClock(1020.0);
+    engine->Tick();
+    EXPECT_TRUE(ran.empty()) << "a tick is not a frame";
+    engine->Draw();
+    EXPECT_EQ(ran, (std::vector<int>{1, 3, 2}));
+    AfterFirstFrame([&] { ran.push_back(4); });
+    EXPECT_EQ(ran.back(), 4) << "after the first frame, work runs at once";
+
+    // A new engine waits for its own first frame; without any engine nothing waits.
+    engine = std::make_unique<Zekron_Vx4>();
+    AfterFirstFrame([&] { ran.push_back(5); });
+    EXPECT_EQ(ran.back(), 4);
+    engine.reset();
+    AfterFirstFrame([&] { ran.push_back(6); });
+    EXPECT_EQ(ran.back(), 6) << "work queued for a destroyed engine is dropped";
+    EXPECT_EQ(ran.size(), 5u);
+}
