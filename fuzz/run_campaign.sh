@@ -38,8 +38,8 @@ done
 shift $((OPTIND - 1))
 
 # Cheapest per execution first, so that as many targets as possible reach the count.
-default_order="events string_table trigger_call config settings zalpha subtitle font guide
-    module map_screen frame_texture flash_anim anim particles saved_game at_effect"
+default_order="events string_table config zalpha frame_texture subtitle font settings trigger_call
+    module flash_anim anim particles guide saved_game map_screen at_effect"
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && read -r -a targets <<< "$(echo $default_order)"
 
