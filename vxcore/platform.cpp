@@ -26,6 +26,9 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace VX40 {
 
@@ -50,8 +53,21 @@ std::vector<TScriptedEvent> g_scripted;
 std::multimap<long, str> g_screenshots;
 str g_runtimeFolder; // created by us for this run, removed again at the end
 
+// A software GL driver allocates and frees blocks of megabytes for every draw (vertex outputs,
+// binned triangles). Left to its defaults, the C library hands such blocks back to the kernel and
+// the next draw pays for fresh pages again, a large share of the frame; keeping them in the heap
+// costs some resident memory instead.
+void KeepLargeBlocksForReuse()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+}
+
 bool OpenGlWindow(int width, int height, bool hidden)
 {
+    KeepLargeBlocksForReuse();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

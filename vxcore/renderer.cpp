@@ -1,7 +1,8 @@
-// The renderer: one shader, an off-screen back buffer, and a CPU-side batch that merges
-// consecutive draws with the same state into one GL draw call.
+// The renderer: a few small shaders, the window's framebuffer or an off-screen back buffer, and a
+// CPU-side batch that merges consecutive draws with the same state into one GL draw call.
 #include "vxcore/renderer.h"
 
+#include "vxcore/fill_choices.h"
 #include "vxcore/gl_state.h"
 #include "vxcore/gl_texture.h"
 #include "vxcore/internal.h"
@@ -9,6 +10,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <epoxy/gl.h>
@@ -17,6 +19,8 @@
 
 namespace VX40 {
 namespace {
+
+using internal::FillChosen;
 
 // Quads are drawn through a static index buffer of 16-bit indices, which bounds a batch.
 constexpr int kMaxBatchVertices = 65536;
@@ -58,18 +62,25 @@ struct BatchKey
     }
 };
 
-// A surface being drawn: the back buffer or a render target, with its own viewport and clip.
+// A surface being drawn: the window, the back buffer or a render target, with its own viewport
+// and clip. Surface rows count from the top; GL rows of a framebuffer object do too (our
+// convention, which keeps textures and targets the right way up), the window's from the bottom.
 struct Surface
 {
     GLuint framebuffer = 0;
+    bool bottomUp = false; // the window's own framebuffer: GL row 0 is the bottom row
     int width = 0, height = 0;
     int viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;
     bool clipSet = false;
     TRect clip;
 
+    // The GL row of the surface rows [top, top + rows).
+    int GlRow(int top, int rows) const { return bottomUp ? height - top - rows : top; }
+
     void Reset(GLuint fb, int w, int h)
     {
         framebuffer = fb;
+        bottomUp = false;
         width = w;
         height = h;
         viewX = viewY = 0;
@@ -83,8 +94,8 @@ const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aTexCoord;
-// Pixels to NDC: xy scale, zw offset. Pixel row 0 lands in GL row 0, which every surface
-// treats as its top row.
+// Pixels to NDC: xy scale, zw offset (the y scale is negative for the window, whose GL row 0
+// is its bottom row).
 uniform vec4 uToNdc;
 out vec4 vColor;
 out vec2 vTexCoord;
@@ -125,6 +136,18 @@ void main()
 }
 )";
 
+// The plain case when every vertex is opaque white: the texel as it is. A shader that only
+// samples is one the software rasteriser runs on packed bytes, several times faster.
+const char* const kTextureFragmentShader = R"(#version 330 core
+in vec2 vTexCoord;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main()
+{
+    outColor = texture(uTexture, vTexCoord);
+}
+)";
+
 uint8_t NormalizeBlend(int mode)
 {
     switch (mode)
@@ -160,6 +183,25 @@ bool AllAlpha255(const TVertex* v, int count)
         if ((v[i].color >> 24) != 0xFFu)
             return false;
     return true;
+}
+
+// A quad (TL, TR, BL, BR) that shows its texels one to one, upright, with texel edges on pixel
+// edges: every pixel centre falls on a texel centre, where bilinear filtering returns the texel
+// itself, so nearest sampling draws the same pixels for much less work.
+bool TexelsOnPixels(const GpuVertex* q, const TVertex* in, float texWidth, float texHeight)
+{
+    constexpr float kSlack = 1.0f / 1024.0f; // far below what an 8-bit filter weight can show
+    if (q[1].y != q[0].y || q[2].x != q[0].x || q[3].x != q[1].x || q[3].y != q[2].y)
+        return false;
+    if (in[1].v != in[0].v || in[2].u != in[0].u || in[3].u != in[1].u || in[3].v != in[2].v)
+        return false;
+    const float width = q[1].x - q[0].x, height = q[2].y - q[0].y;
+    const float texels = (in[1].u - in[0].u) * texWidth, rows = (in[2].v - in[0].v) * texHeight;
+    if (!(width > 0.0f && height > 0.0f) || std::fabs(width - texels) > kSlack ||
+        std::fabs(height - rows) > kSlack)
+        return false;
+    const float offsetX = q[0].x - in[0].u * texWidth, offsetY = q[0].y - in[0].v * texHeight;
+    return std::fabs(offsetX - std::round(offsetX)) <= kSlack && std::fabs(offsetY - std::round(offsetY)) <= kSlack;
 }
 
 bool IsIdentity(const TMat4& m)
@@ -221,16 +263,17 @@ struct TRenderer::Impl
 {
     // --- GL objects, alive between RendererContextCreated and RendererContextDestroyed ---
     bool alive = false;
-    // Two programs: kProgramPlain for the blends GL's factors finish alone, kProgramAlpha (made
-    // on first use, so start-up compiles one) for those that need colour scaled by alpha.
-    enum { kProgramPlain, kProgramAlpha, kProgramCount };
+    // kProgramPlain for the blends GL's factors finish alone, kProgramTexture for those of its
+    // batches whose vertices are all opaque white, kProgramAlpha for the blends that need colour
+    // scaled by alpha. The last two are made on first use, so start-up compiles one.
+    enum { kProgramPlain, kProgramTexture, kProgramAlpha, kProgramCount };
     GLuint programs[kProgramCount] = {};
-    GLint toNdcLocations[kProgramCount] = {-1, -1};
+    GLint toNdcLocations[kProgramCount] = {-1, -1, -1};
     bool toNdcSent[kProgramCount] = {};
     float toNdc[4] = {};
     int usedProgram = -1;
     GLuint vao = 0, vbo = 0, ebo = 0, white = 0;
-    GLuint backFramebuffer = 0, backColor = 0;
+    GLuint backFramebuffer = 0, backColor = 0; // backColor: a texture, or a renderbuffer (pricing)
     GLuint samplers[8] = {}; // bit 0 linear, bit 1 repeat u, bit 2 repeat v
     GLint premultiplyLocation = -1, sourcePremultipliedLocation = -1;
 
@@ -254,9 +297,15 @@ struct TRenderer::Impl
     bool keyPaged = false;
     // Every texture coordinate of the batch lies within 0..1, so it can move into a page.
     bool batchUvInside = false;
+    // Every vertex of the batch is opaque white, so the texel needs no multiplication.
+    bool batchWhite = false;
+    // Every quad of the batch puts texels on pixels one to one, so nearest sampling is exact.
+    bool batchTexelsOnPixels = false;
 
     // --- GL state as last sent, so redundant calls are skipped ---
     int sentBlend = -1; // -1: unknown
+    // The alpha program's terms for the blend last sent; premultiply 0 means the blend needs none.
+    float premultiply = 0.0f, sourcePremultiplied = 0.0f;
     float sentPremultiply = -1.0f;
     float sentSourcePremultiplied = -1.0f;
     int sentSampler = -1;
@@ -272,7 +321,9 @@ struct TRenderer::Impl
     void ApplyViewport();
     void ApplyScissor();
     void ApplyBlend(uint8_t blend);
+    bool ApplyProgram();
     bool UseProgram(int which);
+    void ChooseBackSurface();
     void MarkSurfaceDirty()
     {
         viewportDirty = true;
@@ -282,6 +333,7 @@ struct TRenderer::Impl
     void AllocateBackBuffer(int width, int height);
     void DestroyGl();
     void Present();
+    void ReadSurface(const Surface& s, int x, int y, int width, int height, uint8_t* bgra);
     void TakeScreenshot(const std::string& path);
 };
 
@@ -291,14 +343,19 @@ void TRenderer::Impl::ApplyViewport()
         return;
     viewportDirty = false;
     const Surface& s = *surface;
-    glViewport(s.viewX, s.viewY, s.viewWidth, s.viewHeight);
+    glViewport(s.viewX, s.GlRow(s.viewY, s.viewHeight), s.viewWidth, s.viewHeight);
     // Positions stay in surface pixels; the viewport only decides where they may land.
     const float sx = 2.0f / float(s.viewWidth), sy = 2.0f / float(s.viewHeight);
-    const float toNdcNow[4] = {sx, sy, -1.0f - float(s.viewX) * sx, -1.0f - float(s.viewY) * sy};
+    float toNdcNow[4] = {sx, sy, -1.0f - float(s.viewX) * sx, -1.0f - float(s.viewY) * sy};
+    if (s.bottomUp)
+    {
+        toNdcNow[1] = -sy;
+        toNdcNow[3] = 1.0f + float(s.viewY) * sy;
+    }
     if (std::memcmp(toNdcNow, toNdc, sizeof toNdc) != 0)
     {
         std::memcpy(toNdc, toNdcNow, sizeof toNdc);
-        toNdcSent[kProgramPlain] = toNdcSent[kProgramAlpha] = false;
+        std::fill(std::begin(toNdcSent), std::end(toNdcSent), false);
     }
     if (usedProgram >= 0 && !toNdcSent[usedProgram])
     {
@@ -313,7 +370,9 @@ bool TRenderer::Impl::UseProgram(int which)
         return true;
     if (!programs[which])
     {
-        programs[which] = LinkProgram(which == kProgramPlain ? kPlainFragmentShader : kFragmentShader);
+        static const char* const kSources[kProgramCount] = {kPlainFragmentShader, kTextureFragmentShader,
+                                                            kFragmentShader};
+        programs[which] = LinkProgram(kSources[which]);
         if (!programs[which])
             return false;
         glUseProgram(programs[which]);
@@ -362,15 +421,15 @@ void TRenderer::Impl::ApplyScissor()
     if (!scissorOn)
         glEnable(GL_SCISSOR_TEST);
     scissorOn = true;
-    // Surface row 0 is GL row 0, so the top-left rectangle needs no flipping.
-    glScissor(left, top, right - left, bottom - top);
+    glScissor(left, s.GlRow(top, bottom - top), right - left, bottom - top);
 }
 
 void TRenderer::Impl::ApplyBlend(uint8_t blend)
 {
     if (blend == sentBlend)
         return;
-    float premultiply = 0.0f, sourcePremultiplied = 0.0f;
+    premultiply = 0.0f;
+    sourcePremultiplied = 0.0f;
     if (blend == kBlendOff)
     {
         glDisable(GL_BLEND);
@@ -387,7 +446,8 @@ void TRenderer::Impl::ApplyBlend(uint8_t blend)
             premultiply = 1.0f;
             sourcePremultiplied = 1.0f;
         }
-        const GLenum srcFactor = premultipliedSource ? GL_ONE : GL_SRC_ALPHA;
+        const GLenum srcFactor =
+            premultipliedSource || FillChosen(internal::kFillPremultipliedBlend) ? GL_ONE : GL_SRC_ALPHA;
         // Every mode has its own alpha function so render targets keep a meaningful coverage:
         // the colour-only modes leave the destination alpha alone, the others accumulate it.
         GLenum rgbEquation = GL_FUNC_ADD;
@@ -416,14 +476,16 @@ void TRenderer::Impl::ApplyBlend(uint8_t blend)
         glBlendEquationSeparate(rgbEquation, GL_FUNC_ADD);
     }
     sentBlend = blend;
-    // Only the alpha program has these terms; the plain one computes texture * colour.
-    if (premultiply == 0.0f)
-    {
-        UseProgram(kProgramPlain);
-        return;
-    }
+}
+
+// Only the alpha program has the alpha terms; the plain one computes texture * colour, the
+// texture one the texel alone.
+bool TRenderer::Impl::ApplyProgram()
+{
+    if (premultiply == 0.0f && !FillChosen(internal::kFillAlphaShader))
+        return UseProgram(batchWhite && !FillChosen(internal::kFillTintAlways) ? kProgramTexture : kProgramPlain);
     if (!UseProgram(kProgramAlpha))
-        return;
+        return false;
     if (premultiply != sentPremultiply)
     {
         glUniform1f(premultiplyLocation, premultiply);
@@ -434,6 +496,7 @@ void TRenderer::Impl::ApplyBlend(uint8_t blend)
         glUniform1f(sourcePremultipliedLocation, sourcePremultiplied);
         sentSourcePremultiplied = sourcePremultiplied;
     }
+    return true;
 }
 
 void TRenderer::Impl::Flush()
@@ -444,18 +507,20 @@ void TRenderer::Impl::Flush()
     ApplyViewport();
     ApplyScissor();
     ApplyBlend(key.blend);
+    ApplyProgram();
     GLuint texture = !keyTexture ? 0
                      : keyPaged  ? internal::TexturePageName(*keyTexture)
                                  : internal::TextureName(*keyTexture);
     gl::BindTexture(texture ? texture : white);
-    if (key.sampler != sentSampler)
+    const uint8_t sampler = batchTexelsOnPixels ? uint8_t(key.sampler & ~1) : key.sampler;
+    if (sampler != sentSampler)
     {
-        glBindSampler(0, samplers[key.sampler]);
-        sentSampler = key.sampler;
+        glBindSampler(0, samplers[sampler]);
+        sentSampler = sampler;
     }
-    // Orphaning: the driver hands out fresh storage instead of waiting for the last draw.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(GpuVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    // The buffer keeps its full size: a new size would make the driver allocate fresh storage
+    // for every batch, and a software driver pays for each such block in page faults.
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexCount * sizeof(GpuVertex)), vertices.data());
     switch (key.primitive)
     {
     case kPrimQuads:
@@ -483,6 +548,9 @@ void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TText
         keyTexture = texture;
         keyPaged = place != nullptr;
         batchUvInside = true;
+        batchWhite = true;
+        batchTexelsOnPixels = texture && perPrimitive == 4 && (newKey.sampler & 1) != 0 &&
+                              !FillChosen(internal::kFillFilterExact);
         // A paged image gets its own GL texture on first use: made now, from the pixels this
         // draw means, not at the flush, when a writer may have changed them.
         if (texture && !keyPaged)
@@ -504,9 +572,11 @@ void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TText
         }
         const int n = std::min(count, room);
         GpuVertex* out = vertices.data() + vertexCount;
+        uint32_t allColors = 0xFFFFFFFFu;
         for (int i = 0; i < n; ++i)
         {
             const TVertex& in = v[i];
+            allColors &= in.color;
             if (transform)
             {
                 out[i].x = in.x * m[0][0] + in.y * m[1][0] + in.z * m[2][0] + m[3][0];
@@ -520,6 +590,13 @@ void TRenderer::Impl::Append(const BatchKey& newKey, const std::shared_ptr<TText
             out[i].color = ToRgbaBytes(in.color);
             out[i].u = in.u;
             out[i].v = in.v;
+        }
+        batchWhite = batchWhite && allColors == 0xFFFFFFFFu;
+        if (batchTexelsOnPixels)
+        {
+            const float texWidth = float(texture->GetWidth()), texHeight = float(texture->GetHeight());
+            for (int q = 0; q < n && batchTexelsOnPixels; q += 4)
+                batchTexelsOnPixels = TexelsOnPixels(out + q, v + q, texWidth, texHeight);
         }
         if (place)
             for (int i = 0; i < n; ++i)
@@ -546,23 +623,57 @@ void TRenderer::Impl::MoveBatchToPage(const void* page, const float place[4])
 
 void TRenderer::Impl::AllocateBackBuffer(int width, int height)
 {
-    glBindRenderbuffer(GL_RENDERBUFFER, backColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
     gl::BindFramebuffer(backFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor);
+    if (FillChosen(internal::kFillRgbaBackBuffer))
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, backColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor);
+    }
+    else
+    {
+        // A texture given B,G,R,A pixels is stored in that order, the one the rasteriser's
+        // packed-byte paths draw into (a renderbuffer would be R,G,B,A); read-backs are copies.
+        gl::BindTexture(backColor);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
+    }
     if (scissorOn)
         glDisable(GL_SCISSOR_TEST);
     scissorOn = false;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     back.Reset(backFramebuffer, width, height);
+    ChooseBackSurface();
     MarkSurfaceDirty();
+}
+
+// The window's own framebuffer is drawn into directly when it has the back buffer's size, which
+// saves the full-screen copy at present. Headless runs, and windows that scale or letterbox the
+// picture, draw off-screen.
+void TRenderer::Impl::ChooseBackSurface()
+{
+    bool direct = false;
+    SDL_Window* window = internal::Window();
+    if (window && !internal::IsHeadless() && !FillChosen(internal::kFillBackBuffer))
+    {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        direct = dw == back.width && dh == back.height;
+    }
+    if (direct == back.bottomUp)
+        return;
+    back.framebuffer = direct ? 0 : backFramebuffer;
+    back.bottomUp = direct;
+    if (surface == &back)
+        MarkSurfaceDirty();
 }
 
 bool TRenderer::Impl::CreateGl(int width, int height)
 {
     usedProgram = -1;
-    toNdcSent[kProgramPlain] = toNdcSent[kProgramAlpha] = false;
+    std::fill(std::begin(toNdcSent), std::end(toNdcSent), false);
     if (!UseProgram(kProgramPlain))
         return false;
 
@@ -570,6 +681,7 @@ bool TRenderer::Impl::CreateGl(int width, int height)
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kMaxBatchVertices * sizeof(GpuVertex)), nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, x));
     glEnableVertexAttribArray(1);
@@ -594,7 +706,7 @@ bool TRenderer::Impl::CreateGl(int width, int height)
     glGenSamplers(8, samplers);
     for (int i = 0; i < 8; ++i)
     {
-        const GLint filter = (i & 1) ? GL_LINEAR : GL_NEAREST;
+        const GLint filter = (i & 1) && !FillChosen(internal::kFillNearest) ? GL_LINEAR : GL_NEAREST;
         glSamplerParameteri(samplers[i], GL_TEXTURE_MIN_FILTER, filter);
         glSamplerParameteri(samplers[i], GL_TEXTURE_MAG_FILTER, filter);
         glSamplerParameteri(samplers[i], GL_TEXTURE_WRAP_S, (i & 2) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
@@ -609,7 +721,10 @@ bool TRenderer::Impl::CreateGl(int width, int height)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &whitePixel);
 
     glGenFramebuffers(1, &backFramebuffer);
-    glGenRenderbuffers(1, &backColor);
+    if (FillChosen(internal::kFillRgbaBackBuffer))
+        glGenRenderbuffers(1, &backColor);
+    else
+        glGenTextures(1, &backColor);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -637,7 +752,14 @@ void TRenderer::Impl::DestroyGl()
     glDeleteTextures(1, &white);
     glDeleteSamplers(8, samplers);
     glDeleteFramebuffers(1, &backFramebuffer);
-    glDeleteRenderbuffers(1, &backColor);
+    if (FillChosen(internal::kFillRgbaBackBuffer))
+        glDeleteRenderbuffers(1, &backColor);
+    else
+    {
+        gl::ForgetTexture(backColor);
+        glDeleteTextures(1, &backColor);
+    }
+    gl::ForgetFramebuffer(backFramebuffer);
     vao = vbo = ebo = white = backFramebuffer = backColor = 0;
     std::memset(samplers, 0, sizeof samplers);
 }
@@ -645,6 +767,11 @@ void TRenderer::Impl::DestroyGl()
 void TRenderer::Impl::Present()
 {
     SDL_Window* window = internal::Window();
+    if (back.bottomUp)
+    {
+        SDL_GL_SwapWindow(window);
+        return;
+    }
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     const internal::Letterbox box = internal::ComputeLetterbox(back.width, back.height, dw, dh);
@@ -664,11 +791,31 @@ void TRenderer::Impl::Present()
     glBindFramebuffer(GL_FRAMEBUFFER, gl::BoundFramebuffer());
 }
 
+// Reads a rectangle of the surface (in surface rows) as B,G,R,A rows, top row first.
+void TRenderer::Impl::ReadSurface(const Surface& s, int x, int y, int width, int height, uint8_t* bgra)
+{
+    Flush();
+    gl::BindFramebuffer(s.framebuffer);
+    glReadPixels(x, s.GlRow(y, height), width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    if (!s.bottomUp)
+        return;
+    const size_t stride = size_t(width) * 4;
+    std::vector<uint8_t> row(stride);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    {
+        uint8_t* a = bgra + size_t(top) * stride;
+        uint8_t* b = bgra + size_t(bottom) * stride;
+        std::memcpy(row.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, row.data(), stride);
+    }
+}
+
 void TRenderer::Impl::TakeScreenshot(const std::string& path)
 {
     std::vector<uint8_t> pixels(size_t(back.width) * size_t(back.height) * 4);
-    if (internal::RendererReadFramebuffer(backFramebuffer, back.width, back.height, pixels.data()))
-        internal::WritePngBgra(path, back.width, back.height, pixels.data());
+    ReadSurface(back, 0, 0, back.width, back.height, pixels.data());
+    internal::WritePngBgra(path, back.width, back.height, pixels.data());
 }
 
 // --- TRenderer ---
@@ -701,6 +848,7 @@ bool TRenderer::BeginDraw()
     if (!r.alive)
         return false;
     r.frameActive = true;
+    r.ChooseBackSurface();
     r.back.clipSet = false;
     r.back.viewX = r.back.viewY = 0;
     r.back.viewWidth = r.back.width;
@@ -821,7 +969,7 @@ void TRenderer::DrawVertices(int drawType, const TVertex* vertices, int count)
     // Opaque source over anything gives the same pixels with blending off, which a software
     // rasteriser draws far faster.
     if ((key.blend == kBlendNormal || key.blend == kBlendTarget) && (!texture || texture->IsOpaque()) &&
-        AllAlpha255(vertices, count))
+        AllAlpha255(vertices, count) && !FillChosen(internal::kFillBlendOpaque))
         key.blend = kBlendOff;
     else if (texture && texture->GetType() == TTexture::kRenderTarget)
         key.blend = uint8_t(key.blend | kBlendSourcePremultiplied);
@@ -940,9 +1088,7 @@ bool TRenderer::ReadPixels(int x, int y, int width, int height, uint8_t* bgra)
     if (!r.alive || !bgra || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > s.width ||
         y + height > s.height)
         return false;
-    r.Flush();
-    gl::BindFramebuffer(s.framebuffer);
-    glReadPixels(x, y, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    r.ReadSurface(s, x, y, width, height, bgra);
     return true;
 }
 

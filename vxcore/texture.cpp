@@ -2,6 +2,7 @@
 // copy (render targets only once locked) so it can be rebuilt when the GL context is recreated.
 #include "vxcore/texture.h"
 
+#include "vxcore/fill_choices.h"
 #include "vxcore/gl_state.h"
 #include "vxcore/gl_texture.h"
 #include "vxcore/image_codec.h"
@@ -249,7 +250,11 @@ void PlaceInPage(TTexture& texture)
 }
 
 // Our B,G,R,A bytes as one 32-bit word per pixel, the form a driver stores without converting.
-constexpr GLenum kPixelFormat = GL_BGRA, kPixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
+constexpr GLenum kPixelType = GL_UNSIGNED_INT_8_8_8_8_REV;
+GLenum PixelFormat()
+{
+    return internal::FillChosen(internal::kFillRgbaTextures) ? GL_RGBA : GL_BGRA;
+}
 
 bool TooLarge(uint32_t width, uint32_t height)
 {
@@ -287,7 +292,7 @@ void UploadToGl(TTexture& texture)
     {
         gl::BindTexture(t.name);
         if (data)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, kPixelFormat, kPixelType, data);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, PixelFormat(), kPixelType, data);
     }
     else
     {
@@ -299,7 +304,7 @@ void UploadToGl(TTexture& texture)
         // The unsized format lets the driver store the texture in the order of our pixels, so
         // uploads (and read-backs) are straight copies; asking for RGBA8 gets R,G,B,A storage from
         // Mesa and a byte swap of every pixel on each upload.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, kPixelFormat, kPixelType, data);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, PixelFormat(), kPixelType, data);
     }
     t.gpuStale = false;
     if (t.wantsFramebuffer && !t.framebuffer)
@@ -317,7 +322,7 @@ void UploadToPage(TTexture& texture)
         gl::BindTexture(page.name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, kPixelFormat, kPixelType, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, PixelFormat(), kPixelType, nullptr);
         // Whatever the page held went with the old GL texture.
         for (TTexture* member : page.members)
             member->impl().pageStale = true;
@@ -338,7 +343,7 @@ void UploadToPage(TTexture& texture)
         out[pw - 1] = row[w - 1];
     }
     gl::BindTexture(page.name);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, t.pageX - 1, t.pageY - 1, pw, ph, kPixelFormat, kPixelType, padded.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, t.pageX - 1, t.pageY - 1, pw, ph, PixelFormat(), kPixelType, padded.data());
 }
 
 // A texture that just got its place: uploaded now, so that its first draw does not have to

@@ -5,6 +5,15 @@ shim (frame_shim.c). Prints per-scene medians, ratios per repetition and start-t
 
   bench/compare/run.py [--build DIR] [--reps N] [--frames N] [--warmup N] [--scenes room,sprites,...]
 
+Pricing the fill path one choice at a time: configure a second build with -DZK_FILL_CHOICES=ON and
+pass it as --choices-build; each --choice NAME=LIST runs that build's zekron with ZK_FILL=LIST
+(vxcore/fill_choices.h names the choices; an empty LIST is the path taken), reported as NAME:
+
+  bench/compare/run.py --choices-build build-price --choice taken= --choice nearest=nearest
+
+The one-draw program prices vertex layouts the same way: --limit-choice NAME=LIST runs it with
+LIMIT_FILL=LIST (limit_sprites.c names them), reported as NAME beside "limit".
+
 Needs: a build with zekron, frame_shim and cmp_limit_sprites; Xvfb, ImageMagick and love (scripts/setup).
 """
 import argparse
@@ -113,9 +122,13 @@ def run_one(cmd, cwd, env_extra, out, timeout):
         return None
     with open(out) as f:
         first = float(f.readline().split()[1])
-        frames = [float(x) for x in f if x.strip()]
+        column = 1 if CPU_TIME else 0
+        frames = [float(x.split()[column]) for x in f if x.strip()]
     os.remove(out)
     return first, frames
+
+
+CPU_TIME = False
 
 
 def load():
@@ -130,14 +143,31 @@ def main():
     p.add_argument("--warmup", type=int, default=20)
     p.add_argument("--scenes", default="room,sprites,particles,module10k")
     p.add_argument("--no-love", action="store_true")
+    p.add_argument("--cpu", action="store_true",
+                   help="compare the CPU time of each frame (all threads) instead of its wall time: "
+                        "steadier on a busy machine")
     p.add_argument("--zekron", action="append", default=[], metavar="NAME=BUILD",
                    help="also time the zekron of another build, reported as NAME (to price a change)")
+    p.add_argument("--choices-build", help="a build configured with -DZK_FILL_CHOICES=ON")
+    p.add_argument("--choice", action="append", default=[], metavar="NAME=LIST",
+                   help="also time the choices build with ZK_FILL=LIST, reported as NAME")
+    p.add_argument("--limit-choice", action="append", default=[], metavar="NAME=LIST",
+                   help="also time the one-draw program with LIMIT_FILL=LIST, reported as NAME")
     args = p.parse_args()
+    global CPU_TIME
+    CPU_TIME = args.cpu
+    args.build = os.path.abspath(args.build)
     zekron = os.path.join(args.build, "app", "zekron")
     shim = os.path.join(args.build, "bench", "compare", "frame_shim.so")
     limit = os.path.join(args.build, "bench", "compare", "cmp_limit_sprites")
-    variants = [("zekron", zekron)] + [(v.split("=", 1)[0], os.path.join(v.split("=", 1)[1], "app", "zekron"))
-                                        for v in args.zekron]
+    variants = [("zekron", zekron, {})] + [
+        (v.split("=", 1)[0], os.path.join(os.path.abspath(v.split("=", 1)[1]), "app", "zekron"), {})
+        for v in args.zekron]
+    if args.choice and not args.choices_build:
+        sys.exit("run.py: --choice needs --choices-build")
+    for c in args.choice:
+        name, _, fill = c.partition("=")
+        variants.append((name, os.path.join(os.path.abspath(args.choices_build), "app", "zekron"), {"ZK_FILL": fill}))
     for f in [shim, limit] + [v[1] for v in variants]:
         if not os.path.exists(f):
             sys.exit("run.py: missing %s (build zekron, frame_shim and cmp_limit_sprites)" % f)
@@ -155,28 +185,32 @@ def main():
             for scene in scenes:
                 z_dir, love_dir = folders[scene]
                 runs = [(name, [binary, "--data", z_dir, "--fixed-step", "--user-dir", os.path.join(work, "user")],
-                         work) for name, binary in variants]
+                         work, extra) for name, binary, extra in variants]
                 if love_dir and not args.no_love:
-                    runs.append(("love", ["love", love_dir], love_dir))
+                    runs.append(("love", ["love", love_dir], love_dir, {}))
                 if scene == "sprites":
-                    runs.append(("limit", [limit], work))
+                    runs.append(("limit", [limit], work, {}))
+                    for c in args.limit_choice:
+                        name, _, fill = c.partition("=")
+                        runs.append((name, [limit], work, {"LIMIT_FILL": fill}))
                 if rep % 2:
                     runs.reverse()
-                for name, cmd, cwd in runs:
+                for name, cmd, cwd, extra in runs:
                     frames = args.frames if scene != "module10k" else 2
-                    r = run_one(cmd, cwd, dict(env, CMP_FRAMES=str(frames)), os.path.join(work, "frames.txt"),
-                                timeout=180)
+                    r = run_one(cmd, cwd, dict(env, CMP_FRAMES=str(frames), **extra),
+                                os.path.join(work, "frames.txt"), timeout=180)
                     if r is None:
                         print("  %s/%s rep %d: no frames" % (scene, name, rep + 1))
                         continue
                     first, times = r
                     results.setdefault((scene, name), []).append((first, statistics.median(times)))
-                    print("  rep %d %-9s %-6s first frame %7.0f ms  median frame %7.2f ms  (load %s)"
-                          % (rep + 1, scene, name, first, statistics.median(times), load()), flush=True)
+                    print(("  rep %d %-9s %-6s first frame %7.0f ms  median frame %7.2f ms" + (" CPU" if CPU_TIME else "")
+                           + "  (load %s)") % (rep + 1, scene, name, first, statistics.median(times), load()),
+                          flush=True)
         print("\nload at end: %s" % load())
         print("%-10s %-22s %s" % ("scene", "ratio", "per repetition"))
         for scene in scenes:
-            for zname, _ in variants:
+            for zname, _, _ in variants:
                 for other in ("love", "limit"):
                     z, o = results.get((scene, zname)), results.get((scene, other))
                     if not z or not o or scene == "module10k":
@@ -184,11 +218,18 @@ def main():
                     per = [a[1] / b[1] for a, b in zip(z, o)]
                     print("%-10s %s/%-6s %6.3f    %s" % (scene, zname, other, statistics.median(per),
                                                         " ".join("%.3f" % x for x in per)))
-            for zname, _ in variants[1:]:
+            for zname, _, _ in variants[1:]:
                 z, o = results.get((scene, "zekron")), results.get((scene, zname))
                 if z and o and scene != "module10k":
                     per = [a[1] / b[1] for a, b in zip(z, o)]
                     print("%-10s zekron/%-6s %6.3f    %s" % (scene, zname, statistics.median(per),
+                                                        " ".join("%.3f" % x for x in per)))
+            for c in args.limit_choice:
+                name = c.partition("=")[0]
+                z, o = results.get((scene, name)), results.get((scene, "limit"))
+                if z and o:
+                    per = [a[1] / b[1] for a, b in zip(z, o)]
+                    print("%-10s %s/limit %6.3f    %s" % (scene, name, statistics.median(per),
                                                         " ".join("%.3f" % x for x in per)))
             if (scene, "love") in results and (scene, "limit") in results:
                 per = [a[1] / b[1] for a, b in zip(results[(scene, "love")], results[(scene, "limit")])]
@@ -197,7 +238,7 @@ def main():
         print("\nstart to first frame (median ms)")
         for scene in scenes:
             line = "  %-10s" % scene
-            for name in [v[0] for v in variants] + ["love", "limit"]:
+            for name in [v[0] for v in variants] + ["love", "limit"] + [c.partition("=")[0] for c in args.limit_choice]:
                 if (scene, name) in results:
                     line += "  %s %6.0f" % (name, statistics.median(x[0] for x in results[(scene, name)]))
             print(line)

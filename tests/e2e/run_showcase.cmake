@@ -5,9 +5,14 @@ file(MAKE_DIRECTORY ${WORK}/user)
 find_program(CONVERT convert REQUIRED)
 find_program(COMPARE compare REQUIRED)
 
+# Headless unless WINDOWED is set: then a window of SDL's offscreen driver, presented each frame.
 function(run_showcase events)
     file(WRITE ${WORK}/play.events "${events}")
-    execute_process(COMMAND ${ZEKRON} --data ${GAME} --headless --fixed-step --user-dir ${WORK}/user
+    set(mode --headless)
+    if(WINDOWED)
+        set(mode "")
+    endif()
+    execute_process(COMMAND ${ZEKRON} --data ${GAME} ${mode} --fixed-step --user-dir ${WORK}/user
                             --log ${WORK}/log.txt --events ${WORK}/play.events ${ARGN}
         WORKING_DIRECTORY ${WORK} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 100)
     message(STATUS "zekron ${ARGN} -> ${code}\n${out}${err}")
@@ -156,6 +161,23 @@ elseif(CASE STREQUAL "KeyDroppedBesideTheChestStaysLocked")
     region_mean(shot.png 530 684 20 12 key)
     if(NOT key GREATER 0.4)
         message(FATAL_ERROR "the key is not back on the rug (mean ${key})")
+    endif()
+
+elseif(CASE STREQUAL "AWindowShowsWhatHeadlessDraws")
+    # A window of the screen's size is drawn into directly (its rows run bottom up in GL); the
+    # picture must be the one a headless run draws off-screen, the key dragged over the panel's
+    # clipped strip included. Flipped rows only move the odd pixel of a one-pixel rain streak
+    # whose edge falls exactly on a pixel centre (under a hundred); a picture upside down, or a clip
+    # in the wrong place, changes tens of thousands.
+    set(events "30 move 660 490\n71 mousedown 560 690\n75 move 620 680\n80 move 700 670\n")
+    run_showcase("${events}" --frames 90 --screenshot 85:headless.png)
+    set(WINDOWED ON)
+    run_showcase("${events}" --frames 90 --screenshot 85:window.png)
+    execute_process(COMMAND ${COMPARE} -metric AE -fuzz 10% ${WORK}/headless.png ${WORK}/window.png null:
+        ERROR_VARIABLE differing)
+    string(STRIP "${differing}" differing)
+    if(NOT differing MATCHES "^[0-9]+$" OR differing GREATER 400)
+        message(FATAL_ERROR "the window differs from the headless picture in ${differing} pixels")
     endif()
 
 elseif(CASE STREQUAL "GeneratorReproducesTheCommittedAssets")

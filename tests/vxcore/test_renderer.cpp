@@ -446,3 +446,44 @@ TEST_F(RendererTest, ReadPixelsRefusesOutsideTheSurface)
 }
 
 } // namespace
+
+TEST_F(RendererTest, WhiteAndTintedQuadsSharingADrawKeepTheirOwnColours)
+{
+    // An all-white batch draws the texel as it is; one tinted vertex makes the whole batch tint.
+    auto grey = MakeTexture(1, 1, {0xFF808080u});
+    effect->SetTexture(grey);
+    Quad(0, 0, 8, 8, 0xFFFFFFFFu);
+    r->Flush();
+    Quad(10, 0, 18, 8, 0xFFFFFFFFu);
+    Quad(20, 0, 28, 8, kRed);
+    Quad(30, 0, 38, 8, 0xFFFFFFFFu);
+    EXPECT_TRUE(Near(At(4, 4), {128, 128, 128, 255}));
+    EXPECT_TRUE(Near(At(14, 4), {128, 128, 128, 255}));
+    EXPECT_TRUE(Near(At(24, 4), {0, 0, 128, 255}));
+    EXPECT_TRUE(Near(At(34, 4), {128, 128, 128, 255}));
+}
+
+TEST_F(RendererTest, BilinearFilteringStaysWhereTexelsDoNotFallOnPixels)
+{
+    // A red | green pair of texels. Drawn one to one on whole pixels, bilinear and nearest agree;
+    // stretched, moved half a pixel or turned, the texels must still blend, even when such a quad
+    // shares its draw with exact ones.
+    auto pair = MakeTexture(2, 1, {kRed, kGreen});
+    effect->SetTexture(pair);
+    effect->SetFilteringMode(1);
+    Quad(10, 10, 12, 11, 0xFFFFFFFFu);
+    Quad(20, 10, 36, 11, 0xFFFFFFFFu);       // stretched 8 times
+    Quad(40.5f, 10, 42.5f, 11, 0xFFFFFFFFu); // half a pixel right
+    r->SetWorldMatrix(TMat4::RotationZ(float(M_PI)) * TMat4::Translation(62, 11)); // upside down
+    Quad(0, 0, 2, 1, 0xFFFFFFFFu);
+    r->SetWorldMatrix(TMat4::Identity());
+    EXPECT_TRUE(Near(At(10, 10), {0, 0, 255, 255}, 0));
+    EXPECT_TRUE(Near(At(11, 10), {0, 255, 0, 255}, 0));
+    EXPECT_TRUE(Near(At(28, 10), {0, 128, 128, 255}, 40)); // the middle of the stretch mixes both
+    EXPECT_TRUE(Near(At(41, 10), {0, 128, 127, 255}, 3));
+    EXPECT_TRUE(Near(At(60, 10), {0, 255, 0, 255}, 0));    // turned: green on the left
+    EXPECT_TRUE(Near(At(61, 10), {0, 0, 255, 255}, 0));
+    r->Flush();
+    Quad(40.5f, 20, 42.5f, 21, 0xFFFFFFFFu); // alone in its draw, still mixing
+    EXPECT_TRUE(Near(At(41, 20), {0, 128, 127, 255}, 3));
+}
