@@ -266,13 +266,9 @@ void SoundStart(bool silent)
 {
     SoundStop();
     TSoundManager* manager = TSoundManager::GetInstance();
-    if (!silent && !OpenAlOpen())
-    {
-        static bool told = false;
-        if (!told)
-            vxWriteDbg("vxcore: no audio device could be opened; sounds play silently");
-        told = true;
-    }
+    // Opened while the window and the game start; nothing waits for it before its first use.
+    if (!silent)
+        OpenAlStartOpening();
     manager->SetVolume(manager->GetVolume());
 }
 

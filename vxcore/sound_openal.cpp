@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 #include <algorithm>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace VX40::internal {
@@ -14,6 +15,53 @@ namespace {
 ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 int g_generation = 0;
+// A device being opened off the main thread (a sound server may take a while to answer), and the
+// listener gain asked for meanwhile. Never destroyed: a process may leave while it still runs.
+std::thread* g_opening = nullptr;
+float g_pendingGain = -1;
+
+bool OpenDevice()
+{
+    g_device = alcOpenDevice(nullptr);
+    if (!g_device)
+        return false;
+    g_context = alcCreateContext(g_device, nullptr);
+    if (!g_context || !alcMakeContextCurrent(g_context))
+    {
+        if (g_context)
+            alcDestroyContext(g_context);
+        alcCloseDevice(g_device);
+        g_context = nullptr;
+        g_device = nullptr;
+        return false;
+    }
+    ++g_generation;
+    return true;
+}
+
+void ReportNoDevice()
+{
+    static bool told = false;
+    if (!told)
+        vxWriteDbg("vxcore: no audio device could be opened; sounds play silently");
+    told = true;
+}
+
+// Every use of the device first waits for an open still under way: from then on the device is
+// exactly as if it had been opened on this thread.
+void Settle()
+{
+    if (!g_opening)
+        return;
+    g_opening->join();
+    delete g_opening;
+    g_opening = nullptr;
+    if (!g_device)
+        ReportNoDevice();
+    else if (g_pendingGain >= 0)
+        alListenerf(AL_GAIN, g_pendingGain);
+    g_pendingGain = -1;
+}
 
 ALenum FormatFor(int channels)
 {
@@ -251,29 +299,17 @@ SoundClip::~SoundClip()
         OpenAlDeleteBuffer(alBuffer, generation);
 }
 
-bool OpenAlOpen()
+void OpenAlStartOpening()
 {
+    Settle();
     if (g_device)
-        return true;
-    g_device = alcOpenDevice(nullptr);
-    if (!g_device)
-        return false;
-    g_context = alcCreateContext(g_device, nullptr);
-    if (!g_context || !alcMakeContextCurrent(g_context))
-    {
-        if (g_context)
-            alcDestroyContext(g_context);
-        alcCloseDevice(g_device);
-        g_context = nullptr;
-        g_device = nullptr;
-        return false;
-    }
-    ++g_generation;
-    return true;
+        return;
+    g_opening = new std::thread(OpenDevice);
 }
 
 void OpenAlClose()
 {
+    Settle();
     if (!g_device)
         return;
     alcMakeContextCurrent(nullptr);
@@ -287,22 +323,30 @@ void OpenAlClose()
 
 bool OpenAlIsOpen()
 {
+    Settle();
     return g_device != nullptr;
 }
 
 int OpenAlGeneration()
 {
+    Settle();
     return g_generation;
 }
 
 void OpenAlSetListenerGain(float gain)
 {
+    if (g_opening)
+    {
+        g_pendingGain = gain;
+        return;
+    }
     if (g_device)
         alListenerf(AL_GAIN, gain);
 }
 
 unsigned OpenAlMakeBuffer(const int16_t* samples, int64_t frames, int channels, long rate)
 {
+    Settle();
     if (!g_device)
         return 0;
     alGetError();
@@ -322,12 +366,14 @@ unsigned OpenAlMakeBuffer(const int16_t* samples, int64_t frames, int channels, 
 
 void OpenAlDeleteBuffer(unsigned buffer, int generation)
 {
+    Settle();
     if (g_device && generation == g_generation)
         alDeleteBuffers(1, &buffer);
 }
 
 std::unique_ptr<Voice> MakeOpenAlVoice(std::shared_ptr<const SoundClip> clip, bool loop)
 {
+    Settle();
     if (!g_device || (clip->whole && (!clip->alBuffer || clip->generation != g_generation)))
         return nullptr;
     alGetError();

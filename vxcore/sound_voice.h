@@ -50,8 +50,10 @@ public:
 std::unique_ptr<Voice> MakeSilentVoice(std::shared_ptr<const SoundClip> clip, bool loop);
 
 // --- OpenAL (sound_openal.cpp) ---
-// Opens the default device and makes its context current; false when none opens.
-bool OpenAlOpen();
+// Starts opening the default device (and making its context current) on another thread; the
+// first use of the device waits for it. When none opens, that first use logs it and sounds play
+// silently.
+void OpenAlStartOpening();
 void OpenAlClose();
 bool OpenAlIsOpen();
 // Changes every time a device is opened, so data made for an older device is never used.

@@ -3,6 +3,8 @@
 #include "vxcore/sound.h"
 #include "vxcore/system.h"
 
+#include <AL/al.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -258,9 +260,19 @@ TEST_F(Sounds, CallbackMayReleaseTheInstanceAndItselfWhileNotified)
 // Only where a device opens (set ALSOFT_DRIVERS=null to use OpenAL Soft's output-less one).
 TEST_F(Sounds, DeviceBackendPlaysWholeAndStreamedSoundsToTheirEnds)
 {
+    // The device opens off this thread; a volume set meanwhile still reaches it.
     internal::SoundStart(false);
+    const float volume = TSoundManager::GetInstance()->GetVolume();
+    TSoundManager::GetInstance()->SetVolume(0.25f);
     if (!TSoundManager::GetInstance()->HasDevice())
+    {
+        TSoundManager::GetInstance()->SetVolume(volume);
         GTEST_SKIP() << "no audio device";
+    }
+    ALfloat gain = 0;
+    alGetListenerf(AL_GAIN, &gain);
+    EXPECT_FLOAT_EQ(gain, 0.25f);
+    TSoundManager::GetInstance()->SetVolume(volume);
     Recorder whole, streamed, looping;
     auto a = TSound::Get(Tone(), true)->Play(false, 0);
     auto b = TSound::Get(Tone(), false)->Play(false, 0);
