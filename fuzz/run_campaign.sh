@@ -59,7 +59,7 @@ print_table() {
             for (i = 0; i < n; ++i) {
                 k = order[i]; split(k, p, "\t")
                 printf "%-14s %-12s %12d %8d %8d %8d %7d\n", p[1], p[2], ex[k], secs[k],
-                    secs[k] > 0 ? ex[k] / secs[k] : 0, crashes[k], corpus[k]
+                    (secs[k] > 0 ? ex[k] / secs[k] : 0), crashes[k], corpus[k]
             }
         }' "$table"
 }
