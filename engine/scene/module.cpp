@@ -1,14 +1,19 @@
 #include "engine/scene/module.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 }
 
+#include "engine/frame/data_file.h"
 #include "engine/frame/engine_core.h"
 #include "engine/frame/mediator.h"
 #include "engine/scene/factory.h"
@@ -31,6 +36,66 @@ const char* TextOf(const TiXmlElement* element)
 {
     const TiXmlNode* first = element ? element->FirstChild() : nullptr;
     return first && first->Value() ? first->Value() : "";
+}
+
+// A module being parsed ahead, and the file it comes from.
+struct Prefetch
+{
+    std::string file;
+    std::future<std::unique_ptr<TiXmlDocument>> document;
+};
+std::unique_ptr<Prefetch> g_prefetch;
+
+// The whole of a regular file no larger than a data file may be; false for anything else, which
+// the ordinary read then meets and reports.
+bool ReadQuietly(const std::string& file, std::string& text)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= kMaxDataFileBytes;
+    if (ok)
+    {
+        text.resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < text.size())
+        {
+            const ssize_t got = ::read(fd, &text[done], text.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += size_t(got);
+        }
+        char extra;
+        ok = done == text.size() && ::read(fd, &extra, 1) == 0; // grew meanwhile: not ours to judge
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Runs on the prefetch thread: touches nothing but the file and its own document, and reports
+// nothing. Null whenever the ordinary load would have something to say.
+std::unique_ptr<TiXmlDocument> ParseAhead(const std::string& file)
+{
+    std::string text;
+    if (!ReadQuietly(file, text) || XmlElementDepth(text) > kMaxXmlDepth)
+        return nullptr;
+    auto document = std::make_unique<TiXmlDocument>();
+    if (!ParseXmlText(*document, text, file, true))
+        return nullptr;
+    return document;
+}
+
+// The document parsed ahead for this file, if any (and only once).
+std::unique_ptr<TiXmlDocument> TakePrefetched(const std::string& file)
+{
+    if (!g_prefetch || g_prefetch->file != file)
+        return nullptr;
+    std::unique_ptr<TiXmlDocument> document = g_prefetch->document.get();
+    g_prefetch.reset();
+    return document;
 }
 
 // The file line on which an element's text starts (line breaks are kept in code, so Lua's lines
@@ -80,12 +145,15 @@ Module LoadModule(const std::string& path)
         ReportError("Error: module %s could not be loaded - %s", file.c_str(), "no such file");
         return module;
     }
-    TiXmlDocument doc;
-    if (!LoadXmlKeepingLines(doc, file))
+    std::unique_ptr<TiXmlDocument> prefetched = TakePrefetched(file);
+    TiXmlDocument loaded;
+    if (!prefetched && !LoadXmlKeepingLines(loaded, file))
     {
-        ReportError("Error: module %s could not be loaded - %s", file.c_str(), XmlErrorText(doc, file).c_str());
+        ReportError("Error: module %s could not be loaded - %s", file.c_str(),
+                    XmlErrorText(loaded, file).c_str());
         return module;
     }
+    const TiXmlDocument& doc = prefetched ? *prefetched : loaded;
 
     const TiXmlNode* sections = &doc;
     if (const TiXmlElement* root = doc.FirstChildElement("module"))
@@ -115,6 +183,19 @@ Module LoadModule(const std::string& path)
     }
     module.file = file;
     return module;
+}
+
+void PrefetchModule(const std::string& path)
+{
+    const std::string file = ResolveFileName(path, ".xml");
+    if (g_prefetch && g_prefetch->file == file)
+        return;
+    g_prefetch.reset(); // waits for an earlier one
+    if (!FileExists(file))
+        return;
+    g_prefetch = std::make_unique<Prefetch>();
+    g_prefetch->file = file;
+    g_prefetch->document = std::async(std::launch::async, ParseAhead, file);
 }
 
 void ApplyModule(Module& module)

@@ -24,5 +24,9 @@ struct Module
 std::unique_ptr<zK_Object> BuildObject(const TiXmlElement* element);
 // Reads path + ".xml"; a missing or malformed file gives an empty module and is reported.
 Module LoadModule(const std::string& path);
+// Starts reading and parsing path + ".xml" on another thread (while the window opens, say); the
+// next LoadModule of the same file takes the parsed document, waiting for it if need be. Any
+// problem with the file is left to LoadModule, which finds and reports it as it always does.
+void PrefetchModule(const std::string& path);
 // Parks the objects under the storage root, registers the triggers, runs the code.
 void ApplyModule(Module& module);

@@ -70,6 +70,12 @@ std::string XmlErrorText(const TiXmlDocument& document, const std::string& path)
            what;
 }
 
+std::unique_lock<std::mutex> LockXmlParsing()
+{
+    static std::mutex parsing;
+    return std::unique_lock<std::mutex>(parsing);
+}
+
 bool ParseXmlText(TiXmlDocument& document, const std::string& text, const std::string& path,
                   bool keepLines, TiXmlEncoding encoding)
 {
@@ -96,6 +102,7 @@ bool ParseXmlText(TiXmlDocument& document, const std::string& text, const std::s
         else
             normalized += text[i];
     }
+    const std::unique_lock<std::mutex> lock = LockXmlParsing();
     const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
     if (keepLines)
         TiXmlBase::SetCondenseWhiteSpace(false);

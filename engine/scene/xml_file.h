@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 // The deepest element nesting any XML file may have. TinyXML builds and frees elements
@@ -15,6 +16,10 @@ constexpr size_t kMaxXmlDepth = 256;
 // apart as TinyXML does: comments, CDATA, other "<!" and "<?" sections, end tags, and start tags
 // (a letter or '_' after '<') with their quoted attribute values.
 size_t XmlElementDepth(const std::string& text);
+
+// TinyXML's white-space setting is one global that a parse reads all along; any parse that may
+// run beside another thread's (a module read ahead) holds this lock. ParseXmlText takes it.
+std::unique_lock<std::mutex> LockXmlParsing();
 
 // "<path>:<line>:<column>: <TinyXML's description>" for a document whose parse failed.
 std::string XmlErrorText(const TiXmlDocument& document, const std::string& path);

@@ -10,6 +10,7 @@
 #include "engine/render/file.h"
 #include "engine/render/render.h"
 #include "engine/scene/factory.h"
+#include "engine/scene/module.h"
 #include "engine/scene/scene.h"
 #include "engine/script/trigger_manager.h"
 #include "engine/text/string_table.h"
@@ -129,6 +130,9 @@ bool GameStartup()
     g_engine = std::make_unique<Zekron_Vx4>();
     CreateStringTable();
     g_config->Load();
+    // The first level's module is parsed while the window and the engine start.
+    if (!g_config->startModule.empty())
+        PrefetchModule(g_config->startModule);
     if (g_config->developerConsole)
         EnableDevConsole();
     // A save cut short by a crash or a kill leaves its temporary beside the file it never replaced.

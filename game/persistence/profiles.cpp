@@ -345,7 +345,10 @@ void nG_Profiles::LoadList()
         return;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    {
+        const std::unique_lock<std::mutex> lock = LockXmlParsing();
+        document.Parse(text.c_str());
+    }
     if (document.Error())
     {
         KeepDamagedPlayerFile(kKind, fileName, XmlErrorText(document, fileName));
@@ -560,7 +563,10 @@ bool nG_Profiles::FromSavedGame(const std::string& text, bool* damaged)
         return false;
     }
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    {
+        const std::unique_lock<std::mutex> lock = LockXmlParsing();
+        document.Parse(text.c_str());
+    }
     const TiXmlElement* data = nullptr;
     if (!document.Error())
         if (const TiXmlElement* profile = document.FirstChildElement("profile"))

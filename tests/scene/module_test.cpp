@@ -176,3 +176,45 @@ TEST_F(ModuleTest, UnnamedAndRepeatedNamesKeepEveryObject)
     EXPECT_EQ(lid->Parent(), FindObject(scene(), "box"));
     EXPECT_EQ(lid->ChildCount(), 1u);
 }
+
+TEST_F(ModuleTest, ModulesParsedAheadLoadAndReportAsOthersDo)
+{
+    const std::string good = WriteFile("zk_ahead.xml", R"(<module name="ahead">
+  <objs><obj name="ahead_box"><obj name="ahead_lid"/></obj></objs>
+  <trigs><trig name="t_ahead"><code>-- a comment to its line end
+note('ahead')</code></trig></trigs>
+  <code>ahead_ran = 'yes'
+error('on line six')</code>
+</module>)");
+    PrefetchModule(good);
+    ModLoad(good);
+    EXPECT_NE(FindObject(scene(), "ahead_lid"), nullptr);
+    EXPECT_EQ(LuaString("ahead_ran"), "yes");
+    GetCore().triggers().RunCall("", "t_ahead");
+    EXPECT_EQ(RunNotes(), "ahead ");
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("zk_ahead.xml:6:"), std::string::npos) << errors.texts[0];
+
+    // Whatever is wrong with a file is reported by the load, exactly as without reading ahead.
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep = "<o>" + deep + "</o>";
+    const std::pair<const char*, std::string> faulty[] = {
+        {"zk_ahead_missing", ""},
+        {"zk_ahead_malformed.xml", "<module><objs><obj name='m'></objs></module>"},
+        {"zk_ahead_deep.xml", "<module><objs>" + deep + "</objs></module>"},
+    };
+    for (const auto& [file, text] : faulty)
+    {
+        const std::string path = text.empty() ? folder.File(file) : WriteFile(file, text);
+        errors.texts.clear();
+        ModLoad(path);
+        const std::vector<std::string> plain = errors.texts;
+        errors.texts.clear();
+        PrefetchModule(path);
+        ModLoad(path);
+        EXPECT_FALSE(plain.empty()) << file;
+        EXPECT_EQ(errors.texts, plain) << file;
+    }
+    EXPECT_EQ(FindObject(scene(), "m"), nullptr);
+}
