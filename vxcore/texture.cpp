@@ -19,8 +19,9 @@ namespace VX40 {
 
 // A GL texture shared by many small images, packed in shelves. Freed places are reused, so
 // short-lived textures (text that changes) do not make pages grow; a page goes with its last image.
-// A page starts small and doubles when full: the driver clears every byte of a new texture, and a
-// level with a handful of small images should not pay for a full-size page before its first frame.
+// A page starts small and grows when full, one side at a time: the driver clears every byte of a
+// new texture, and a level with a handful of small images should not pay for a full-size page
+// before its first frame.
 struct AtlasPage
 {
     static constexpr int kMinSize = 512, kMaxSize = 2048;
@@ -33,7 +34,7 @@ struct AtlasPage
     };
 
     GLuint name = 0;
-    int size = kMinSize; // a side, in pixels
+    int width = kMinSize, height = kMinSize;
     std::vector<Shelf> shelves;
     int shelvesEnd = 0; // first row below the last shelf
     std::unordered_set<TTexture*> members;
@@ -67,7 +68,7 @@ struct AtlasPage
                     shelf.gaps.erase(shelf.gaps.begin() + long(i));
                 return true;
             }
-            if (size - shelf.end >= width)
+            if (this->width - shelf.end >= width)
             {
                 x = shelf.end;
                 y = shelf.y;
@@ -75,7 +76,7 @@ struct AtlasPage
                 return true;
             }
         }
-        if (size - shelvesEnd < height || width > size)
+        if (this->height - shelvesEnd < height || width > this->width)
             return false;
         Shelf shelf;
         shelf.y = shelvesEnd;
@@ -176,11 +177,14 @@ bool Pageable(uint32_t width, uint32_t height)
 
 void UploadToPage(TTexture& texture);
 
-// Doubles a page's side. Places keep their pixel positions, but their texture coordinates change
-// and the GL texture is made anew: pending draws from the page go first, then every member is
-// copied into the bigger texture from its CPU copy.
-void GrowPage(AtlasPage& page)
+// Doubles the shorter side of a page (the width first), false at the largest size. Places keep
+// their pixel positions, but their texture coordinates change and the GL texture is made anew:
+// pending draws from the page go first, then every member is copied into the bigger texture from
+// its CPU copy.
+bool GrowPage(AtlasPage& page)
 {
+    if (page.width >= AtlasPage::kMaxSize && page.height >= AtlasPage::kMaxSize)
+        return false;
     if (page.name && gl::ContextAlive())
     {
         if (!page.members.empty())
@@ -189,13 +193,16 @@ void GrowPage(AtlasPage& page)
         glDeleteTextures(1, &page.name);
         page.name = 0;
     }
-    page.size *= 2;
+    if (page.width <= page.height)
+        page.width *= 2;
+    else
+        page.height *= 2;
     for (TTexture* member : page.members)
         member->impl().pageStale = true;
-    if (!gl::ContextAlive())
-        return;
-    for (TTexture* member : page.members)
-        UploadToPage(*member);
+    if (gl::ContextAlive())
+        for (TTexture* member : page.members)
+            UploadToPage(*member);
+    return true;
 }
 
 // Gives a small texture its place in a page (with its one-pixel border).
@@ -225,20 +232,15 @@ void PlaceInPage(TTexture& texture)
     for (size_t i = 0; !page && i < pages.size(); ++i)
     {
         std::shared_ptr<AtlasPage> candidate = pages[i].lock();
-        while (candidate && !page && candidate->size < AtlasPage::kMaxSize)
-        {
-            GrowPage(*candidate);
+        while (candidate && !page && GrowPage(*candidate))
             if (candidate->Allocate(w, h, x, y))
                 page = candidate;
-        }
     }
     if (!page)
     {
         page = std::make_shared<AtlasPage>();
         while (!page->Allocate(w, h, x, y))
-            if (page->size < AtlasPage::kMaxSize)
-                page->size *= 2;
-            else
+            if (!GrowPage(*page))
                 return;
         pages.push_back(page);
     }
@@ -322,7 +324,7 @@ void UploadToPage(TTexture& texture)
         gl::BindTexture(page.name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.size, page.size, 0, PixelFormat(), kPixelType, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, page.width, page.height, 0, PixelFormat(), kPixelType, nullptr);
         // Whatever the page held went with the old GL texture.
         for (TTexture* member : page.members)
             member->impl().pageStale = true;
@@ -599,11 +601,11 @@ const void* TexturePlace(TTexture& texture, float place[4])
         internal::RendererTextureChanging(&texture);
         UploadToPage(texture);
     }
-    const float inv = 1.0f / float(t.page->size);
-    place[0] = float(t.pageX) * inv;
-    place[1] = float(t.pageY) * inv;
-    place[2] = float(texture.GetWidth()) * inv;
-    place[3] = float(texture.GetHeight()) * inv;
+    const float invW = 1.0f / float(t.page->width), invH = 1.0f / float(t.page->height);
+    place[0] = float(t.pageX) * invW;
+    place[1] = float(t.pageY) * invH;
+    place[2] = float(texture.GetWidth()) * invW;
+    place[3] = float(texture.GetHeight()) * invH;
     return t.page.get();
 }
 

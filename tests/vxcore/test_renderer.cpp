@@ -196,30 +196,32 @@ TEST_F(RendererTest, SharedPagesGrowWithoutMovingImagesPlacedBefore)
     Quad(0, 0, 32, 32, 0xFFFFFFFFu);
     effect->SetTexture(b);
     Quad(40, 0, 72, 32, 0xFFFFFFFFu);
-    // More than a page of the smaller sizes holds, in images of alternating colours.
-    std::vector<std::shared_ptr<TTexture>> many;
-    for (int i = 0; i < 300; ++i)
-        many.push_back(MakeTexture(60, 60, std::vector<uint32_t>(3600, i % 2 ? kBlue : kGreen)));
-    const std::shared_ptr<TTexture> after[] = {a, many.front(), b, many.back()};
-    for (int i = 0; i < 4; ++i)
-    {
-        effect->SetTexture(after[i]);
-        Quad(float(i * 40), 40, float(i * 40 + 32), 72, 0xFFFFFFFFu);
-    }
+    // Images of alternating colours: 70 outgrow the first size (the page grows wider), 300 need
+    // the largest. After each round, old and new images are drawn together.
     const Bgra red{0, 0, 255, 255}, green{0, 255, 0, 255}, blue{255, 0, 0, 255};
-    const std::pair<int, Bgra> expected[] = {{0, red}, {40, green}, {0, red}, {40, green}, {80, green},
-                                             {120, blue}};
-    for (int i = 0; i < 6; ++i)
+    std::vector<std::shared_ptr<TTexture>> many;
+    for (const auto& [count, top] : {std::pair{70, 40}, {300, 80}})
     {
-        const auto [left, colour] = expected[i];
-        const int top = i < 2 ? 0 : 40;
-        for (int x : {left, left + 16, left + 31})
-            for (int y : {top, top + 31})
-                EXPECT_TRUE(Near(At(x, y), colour, 0)) << "quad " << i << " at " << x << "," << y;
+        while (int(many.size()) < count)
+            many.push_back(MakeTexture(60, 60, std::vector<uint32_t>(3600, many.size() % 2 ? kBlue : kGreen)));
+        const std::shared_ptr<TTexture> drawn[] = {a, many.front(), b, many.back()};
+        const Bgra colours[] = {red, green, green, (count - 1) % 2 ? blue : green};
+        for (int i = 0; i < 4; ++i)
+        {
+            effect->SetTexture(drawn[i]);
+            Quad(float(i * 40), float(top), float(i * 40 + 32), float(top + 32), 0xFFFFFFFFu);
+        }
+        for (int i = 0; i < 4; ++i)
+            for (int x : {i * 40, i * 40 + 16, i * 40 + 31})
+                for (int y : {top, top + 31})
+                    EXPECT_TRUE(Near(At(x, y), colours[i], 0)) << count << " images, quad " << i << " at " << x;
     }
+    for (int x : {0, 31})
+        EXPECT_TRUE(Near(At(x, 16), red, 0));
+    EXPECT_TRUE(Near(At(56, 16), green, 0));
     r->EndDraw(false);
-    // The black fill, the two images drawn before, then the four after, still from one page.
-    EXPECT_EQ(r->LastFrameStats().drawCalls, 3);
+    // The black fill, the two images drawn first, then each round's four, all from one page.
+    EXPECT_EQ(r->LastFrameStats().drawCalls, 4);
     ASSERT_TRUE(r->BeginDraw());
 }
 
