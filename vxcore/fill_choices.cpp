@@ -23,7 +23,8 @@ unsigned ReadChoices()
         {"premultiplied", kFillPremultipliedBlend}, {"rgbatextures", kFillRgbaTextures},
         {"nearest", kFillNearest},         {"alphashader", kFillAlphaShader},
         {"blendopaque", kFillBlendOpaque}, {"tintalways", kFillTintAlways},
-        {"filterexact", kFillFilterExact},
+        {"filterexact", kFillFilterExact}, {"orphanbuffer", kFillOrphanBuffer},
+        {"defaultheap", kFillDefaultHeap},
     };
     unsigned chosen = 0;
     const char* env = std::getenv("ZK_FILL");

@@ -27,6 +27,10 @@ enum FillChoice : unsigned
     kFillTintAlways = 1u << 7,
     // Quads that put texels on pixels one to one are still filtered bilinearly.
     kFillFilterExact = 1u << 8,
+    // Every batch gets vertex storage of its own size (the driver allocates it afresh).
+    kFillOrphanBuffer = 1u << 9,
+    // The C library returns large freed blocks to the kernel, as it does by default.
+    kFillDefaultHeap = 1u << 10,
 };
 
 #ifdef ZK_FILL_CHOICES

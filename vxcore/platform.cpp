@@ -2,6 +2,7 @@
 #include "vxcore/platform.h"
 
 #include "vxcore/event_translation.h"
+#include "vxcore/fill_choices.h"
 #include "vxcore/internal.h"
 #include "vxcore/log.h"
 #include "vxcore/sound.h"
@@ -60,6 +61,8 @@ str g_runtimeFolder; // created by us for this run, removed again at the end
 void KeepLargeBlocksForReuse()
 {
 #ifdef __GLIBC__
+    if (internal::FillChosen(internal::kFillDefaultHeap))
+        return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
 #endif

@@ -520,7 +520,10 @@ void TRenderer::Impl::Flush()
     }
     // The buffer keeps its full size: a new size would make the driver allocate fresh storage
     // for every batch, and a software driver pays for each such block in page faults.
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexCount * sizeof(GpuVertex)), vertices.data());
+    if (FillChosen(internal::kFillOrphanBuffer))
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(GpuVertex)), vertices.data(), GL_STREAM_DRAW);
+    else
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertexCount * sizeof(GpuVertex)), vertices.data());
     switch (key.primitive)
     {
     case kPrimQuads:
