@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 #include <algorithm>
 #include <deque>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -304,7 +305,15 @@ void OpenAlStartOpening()
     Settle();
     if (g_device)
         return;
-    g_opening = new std::thread(OpenDevice);
+    try
+    {
+        g_opening = new std::thread(OpenDevice);
+    }
+    catch (const std::system_error&)
+    {
+        if (!OpenDevice()) // no thread to spare: open it here
+            ReportNoDevice();
+    }
 }
 
 void OpenAlClose()

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
+#include <system_error>
 #include <tinyxml.h>
 #include <unistd.h>
 
@@ -193,9 +194,17 @@ void PrefetchModule(const std::string& path)
     g_prefetch.reset(); // waits for an earlier one
     if (!FileExists(file))
         return;
-    g_prefetch = std::make_unique<Prefetch>();
-    g_prefetch->file = file;
-    g_prefetch->document = std::async(std::launch::async, ParseAhead, file);
+    auto prefetch = std::make_unique<Prefetch>();
+    prefetch->file = file;
+    try
+    {
+        prefetch->document = std::async(std::launch::async, ParseAhead, file);
+    }
+    catch (const std::system_error&)
+    {
+        return; // no thread to spare: the load reads it as usual
+    }
+    g_prefetch = std::move(prefetch);
 }
 
 void ApplyModule(Module& module)
