@@ -19,12 +19,12 @@ namespace VX40 {
 
 // A GL texture shared by many small images, packed in shelves. Freed places are reused, so
 // short-lived textures (text that changes) do not make pages grow; a page goes with its last image.
-// A page starts small and grows when full, one side at a time: the driver clears every byte of a
-// new texture, and a level with a handful of small images should not pay for a full-size page
-// before its first frame.
+// A page starts at a quarter of the full size and doubles when full: the driver clears every byte
+// of a new texture, and a level with a few small images should not pay for a full-size page before
+// its first frame (nor for growing twice, which costs more than starting at this size).
 struct AtlasPage
 {
-    static constexpr int kMinSize = 512, kMaxSize = 2048;
+    static constexpr int kMinSize = 1024, kMaxSize = 2048;
 
     struct Shelf
     {
@@ -177,10 +177,9 @@ bool Pageable(uint32_t width, uint32_t height)
 
 void UploadToPage(TTexture& texture);
 
-// Doubles the shorter side of a page (the width first), false at the largest size. Places keep
-// their pixel positions, but their texture coordinates change and the GL texture is made anew:
-// pending draws from the page go first, then every member is copied into the bigger texture from
-// its CPU copy.
+// Doubles a page's sides, false at the largest size. Places keep their pixel positions, but their
+// texture coordinates change and the GL texture is made anew: pending draws from the page go
+// first, then every member is copied into the bigger texture from its CPU copy.
 bool GrowPage(AtlasPage& page)
 {
     if (page.width >= AtlasPage::kMaxSize && page.height >= AtlasPage::kMaxSize)
@@ -193,10 +192,8 @@ bool GrowPage(AtlasPage& page)
         glDeleteTextures(1, &page.name);
         page.name = 0;
     }
-    if (page.width <= page.height)
-        page.width *= 2;
-    else
-        page.height *= 2;
+    page.width *= 2;
+    page.height *= 2;
     for (TTexture* member : page.members)
         member->impl().pageStale = true;
     if (gl::ContextAlive())

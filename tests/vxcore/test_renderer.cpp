@@ -196,8 +196,8 @@ TEST_F(RendererTest, SharedPagesGrowWithoutMovingImagesPlacedBefore)
     Quad(0, 0, 32, 32, 0xFFFFFFFFu);
     effect->SetTexture(b);
     Quad(40, 0, 72, 32, 0xFFFFFFFFu);
-    // Images of alternating colours: 70 outgrow the first size (the page grows wider), 300 need
-    // the largest. After each round, old and new images are drawn together.
+    // Images of alternating colours: 70 fit the first size, 300 need the largest. After each round,
+    // old and new images are drawn together.
     const Bgra red{0, 0, 255, 255}, green{0, 255, 0, 255}, blue{255, 0, 0, 255};
     std::vector<std::shared_ptr<TTexture>> many;
     for (const auto& [count, top] : {std::pair{70, 40}, {300, 80}})
