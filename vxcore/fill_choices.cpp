@@ -24,7 +24,7 @@ unsigned ReadChoices()
         {"nearest", kFillNearest},         {"alphashader", kFillAlphaShader},
         {"blendopaque", kFillBlendOpaque}, {"tintalways", kFillTintAlways},
         {"filterexact", kFillFilterExact}, {"orphanbuffer", kFillOrphanBuffer},
-        {"defaultheap", kFillDefaultHeap},
+        {"defaultheap", kFillDefaultHeap}, {"lateraster", kFillLateRaster},
     };
     unsigned chosen = 0;
     const char* env = std::getenv("ZK_FILL");

@@ -31,6 +31,8 @@ enum FillChoice : unsigned
     kFillOrphanBuffer = 1u << 9,
     // The C library returns large freed blocks to the kernel, as it does by default.
     kFillDefaultHeap = 1u << 10,
+    // Big batches wait for the end of the frame before the rasteriser starts on them.
+    kFillLateRaster = 1u << 11,
 };
 
 #ifdef ZK_FILL_CHOICES

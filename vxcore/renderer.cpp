@@ -25,6 +25,8 @@ using internal::FillChosen;
 // Quads are drawn through a static index buffer of 16-bit indices, which bounds a batch.
 constexpr int kMaxBatchVertices = 65536;
 constexpr int kMaxBatchQuads = kMaxBatchVertices / 4;
+// Batches at least this big are handed to the rasteriser as soon as they are drawn.
+constexpr int kEarlyRasterVertices = 16384;
 
 struct GpuVertex
 {
@@ -537,6 +539,10 @@ void TRenderer::Impl::Flush()
         break;
     }
     ++current.drawCalls;
+    // A big batch goes to the rasteriser's threads now, so that they draw it while this thread
+    // prepares the rest of the frame instead of after it.
+    if (vertexCount >= kEarlyRasterVertices && !FillChosen(internal::kFillLateRaster))
+        glFlush();
     vertexCount = 0;
 }
 
