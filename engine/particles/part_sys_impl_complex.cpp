@@ -300,16 +300,16 @@ void zK_PartSysImpl_Complex::Update(float dt)
     if (lua_)
     {
         lua_pushinteger(lua_, state);
-        lua_setglobal(lua_, "ps_state");
+        SetGlobalRaw(lua_, "ps_state");
         lua_pushnumber(lua_, dt);
-        lua_setglobal(lua_, "ps_dt");
+        SetGlobalRaw(lua_, "ps_dt");
     }
     if (active)
     {
         Run(globalProcess);
         if (lua_)
         {
-            lua_getglobal(lua_, "ps_state");
+            GetGlobalRaw(lua_, "ps_state");
             state = int(lua_tointeger(lua_, -1));
             lua_pop(lua_, 1);
         }

@@ -7,13 +7,16 @@ extern "C" {
 }
 
 #include "engine/frame/mediator.h"
+#include "engine/script/bounded_strings.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 const char* const kTracebackRegistryKey = "zk_traceback";
 
@@ -21,20 +24,51 @@ namespace {
 ScriptLimits g_limits;
 volatile std::sig_atomic_t g_interrupted = 0;
 
+// The states alive now, so a quit request can make each stop at its very next instruction
+// (lua_sethook may be called from a signal handler), however long one instruction takes.
+constexpr int kMaxLiveStates = 64;
+std::atomic<lua_State*> g_liveStates[kMaxLiveStates];
+
+void AddLiveState(lua_State* L)
+{
+    for (std::atomic<lua_State*>& slot : g_liveStates)
+    {
+        lua_State* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, L))
+            return;
+    }
+}
+
+void RemoveLiveState(lua_State* L)
+{
+    for (std::atomic<lua_State*>& slot : g_liveStates)
+    {
+        lua_State* expected = L;
+        if (slot.compare_exchange_strong(expected, nullptr))
+            return;
+    }
+}
+
 // How often the count hook looks at the budget and the interrupt: often enough that a quit
 // request is seen at once, rarely enough that scripts do not notice the hook.
 constexpr int kHookStep = 1000;
+// Bytes a script may allocate for the work of one instruction.
+constexpr size_t kBytesPerInstruction = 64;
 
 // Kept as the allocator's user value, so every thread of a state (coroutines included) finds it.
 struct Bounds
 {
     size_t used = 0;
     size_t limit = 0;
+    lua_State* main = nullptr;
     int depth = 0;           // calls into Lua under way, nested ones included
+    int engineWork = 0;      // engine code between nested calls, which may always allocate
     long long spent = 0;     // instructions of the outermost call so far
     bool exhausted = false;  // the outermost call ran past its budget
     std::set<std::string> refusalsReported;
 };
+
+void CountHook(lua_State* L, lua_Debug*);
 
 Bounds* BoundsOf(lua_State* L)
 {
@@ -54,27 +88,33 @@ void* BoundedAlloc(void* ud, void* block, size_t oldSize, size_t newSize)
         bounds->used -= had;
         return nullptr;
     }
-    if (newSize > had && bounds->depth > 0 && bounds->used - had + newSize > bounds->limit)
+    if (newSize > had && bounds->depth > 0 && bounds->engineWork == 0 && bounds->used - had + newSize > bounds->limit)
         return nullptr; // Lua raises its memory error
     void* moved = std::realloc(block, newSize);
     if (moved)
         bounds->used = bounds->used - had + newSize;
+    // Library functions written in C do work in proportion to what they allocate, unseen by the
+    // instruction count: growth is charged to the budget, and once past it the count hook of the
+    // main thread fires at the next instruction.
+    if (moved && newSize > had && bounds->depth > 0)
+    {
+        bounds->spent += (long long)((newSize - had) / kBytesPerInstruction);
+        if (bounds->spent > g_limits.instructions && bounds->main)
+            lua_sethook(bounds->main, CountHook, LUA_MASKCOUNT, 1);
+    }
     return moved;
 }
 
-void CountHook(lua_State* L, lua_Debug*)
+// Raises the quit request's or the budget's error once either applies; from then on the count
+// hook fires at every instruction, so a script's own pcall cannot swallow the stop.
+void StopIfPastBounds(lua_State* L, Bounds* bounds, long long units)
 {
-    Bounds* bounds = BoundsOf(L);
-    // Outside a call nothing would catch the error.
-    if (!bounds || bounds->depth == 0)
-        return;
-    // Once stopped, every instruction stops again, so a script's own pcall cannot swallow it.
     if (g_interrupted)
     {
         lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
         luaL_error(L, "stopped: the game is quitting");
     }
-    bounds->spent += kHookStep;
+    bounds->spent += units;
     if (bounds->exhausted || bounds->spent > g_limits.instructions)
     {
         bounds->exhausted = true;
@@ -86,6 +126,15 @@ void CountHook(lua_State* L, lua_Debug*)
             std::snprintf(budget, sizeof budget, "%lld", g_limits.instructions);
         luaL_error(L, "script ran past its work budget of %s instructions", budget);
     }
+}
+
+void CountHook(lua_State* L, lua_Debug*)
+{
+    Bounds* bounds = BoundsOf(L);
+    // Outside a call nothing would catch the error.
+    if (!bounds || bounds->depth == 0)
+        return;
+    StopIfPastBounds(L, bounds, kHookStep);
     if (lua_gethookcount(L) != kHookStep)
         lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
 }
@@ -139,6 +188,72 @@ int RefuseCompiled(lua_State* L)
     lua_pushnil(L);
     lua_pushliteral(L, "compiled Lua chunks are not accepted");
     return 2;
+}
+
+// The message handler given to xpcall. Lua calls it for an error raised inside the count hook
+// with hooks off, so the script's own handler runs only for errors that are not a stop: a loop
+// in it would otherwise run outside every budget. Upvalue 1 is the script's handler.
+int GuardedMessageHandler(lua_State* L)
+{
+    Bounds* bounds = BoundsOf(L);
+    if (g_interrupted || (bounds && bounds->exhausted))
+        return 1; // the stop's own message
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// xpcall (f, handler), as the base library's, with the handler guarded.
+int SafeXpcall(lua_State* L)
+{
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_pushcclosure(L, GuardedMessageHandler, 1);
+    lua_insert(L, 1); // handler below the function
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+    lua_pushboolean(L, status == 0);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+}
+
+// collectgarbage ([option [, arg]]) without the options that stop or slow the collector: a state
+// whose collector is off grows outside its cap through the engine's own allocations, and starves
+// every later script of memory.
+int SafeCollectGarbage(lua_State* L)
+{
+    static const char* const options[] = {"stop", "restart", "collect", "count", "step", "setpause", "setstepmul",
+                                          nullptr};
+    static const int what[] = {LUA_GCSTOP, LUA_GCRESTART, LUA_GCCOLLECT, LUA_GCCOUNT, LUA_GCSTEP, LUA_GCSETPAUSE,
+                               LUA_GCSETSTEPMUL};
+    const int option = what[luaL_checkoption(L, 1, "collect", options)];
+    if (option == LUA_GCSTOP || option == LUA_GCSETPAUSE || option == LUA_GCSETSTEPMUL)
+    {
+        const char* name = lua_tostring(L, 1);
+        Bounds* bounds = BoundsOf(L);
+        if (!bounds || bounds->refusalsReported.insert(std::string("collectgarbage ") + name).second)
+        {
+            luaL_where(L, 1);
+            ReportError("Error: %scollectgarbage(\"%s\") is not available to game scripts", lua_tostring(L, -1),
+                        name);
+            lua_pop(L, 1);
+        }
+        return luaL_error(L, "collectgarbage(\"%s\") is not available to game scripts", name);
+    }
+    const int arg = luaL_optint(L, 2, 0);
+    const int result = lua_gc(L, option, arg);
+    switch (option)
+    {
+    case LUA_GCCOUNT:
+        lua_pushnumber(L, result + lua_Number(lua_gc(L, LUA_GCCOUNTB, 0)) / 1024);
+        return 1;
+    case LUA_GCSTEP:
+        lua_pushboolean(L, result);
+        return 1;
+    default:
+        lua_pushnumber(L, result);
+        return 1;
+    }
 }
 
 bool IsCompiled(const char* text, size_t size)
@@ -223,6 +338,10 @@ void OpenSandbox(lua_State* L)
     lua_setglobal(L, "load");
     lua_pushcfunction(L, SafeLoadString);
     lua_setglobal(L, "loadstring");
+    lua_pushcfunction(L, SafeXpcall);
+    lua_setglobal(L, "xpcall");
+    lua_pushcfunction(L, SafeCollectGarbage);
+    lua_setglobal(L, "collectgarbage");
 
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     // newproxy gives finalizers, which Lua runs with hooks off: a loop there would escape the budget.
@@ -233,6 +352,7 @@ void OpenSandbox(lua_State* L)
     lua_pop(L, 1);
     // string.dump makes compiled chunks, and ("").dump reaches it through the string metatable.
     lua_getglobal(L, LUA_STRLIBNAME);
+    InstallBoundedStrings(L);
     Refuse(L, "string.", {"dump"});
     lua_pop(L, 1);
 }
@@ -258,8 +378,10 @@ lua_State* NewScriptState(size_t memory)
         delete bounds;
         return nullptr;
     }
+    bounds->main = L;
     OpenSandbox(L);
     lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
+    AddLiveState(L);
     return L;
 }
 
@@ -267,6 +389,7 @@ void CloseScriptState(lua_State* L)
 {
     if (!L)
         return;
+    RemoveLiveState(L);
     Bounds* bounds = BoundsOf(L);
     lua_close(L);
     delete bounds;
@@ -301,11 +424,15 @@ ScriptFailure CallScript(lua_State* L, int nargs, int nresults, int errfunc)
         bounds->exhausted = false;
         lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
     }
-    if (bounds)
-        ++bounds->depth;
-    const int status = lua_pcall(L, nargs, nresults, errfunc);
     if (!bounds)
+    {
+        const int status = lua_pcall(L, nargs, nresults, errfunc);
         return status == 0 ? ScriptFailure::None : ScriptFailure::Error;
+    }
+    ++bounds->depth;
+    const int engineWork = std::exchange(bounds->engineWork, 0);
+    const int status = lua_pcall(L, nargs, nresults, errfunc);
+    bounds->engineWork = engineWork;
     --bounds->depth;
     ScriptFailure failure = ScriptFailure::None;
     if (status != 0)
@@ -323,14 +450,62 @@ ScriptFailure CallScript(lua_State* L, int nargs, int nresults, int errfunc)
             lua_pop(L, 1);
             lua_pushfstring(L, "not enough memory: scripts here may hold %d MB",
                             int(bounds->limit >> 20));
+            // What the failed call left behind is garbage now; without a full collection the next
+            // call would meet the cap before the incremental collector got to it.
+            lua_gc(L, LUA_GCCOLLECT, 0);
         }
     }
     return failure;
 }
 
+void ChargeScriptWork(lua_State* L, long long units)
+{
+    Bounds* bounds = BoundsOf(L);
+    if (bounds && bounds->depth > 0)
+        StopIfPastBounds(L, bounds, units);
+}
+
+ScriptEngineWork::ScriptEngineWork(lua_State* L)
+{
+    void* ud = nullptr;
+    if (L && lua_getallocf(L, &ud) == BoundedAlloc && ud)
+    {
+        bounds_ = ud;
+        ++static_cast<Bounds*>(bounds_)->engineWork;
+    }
+}
+
+ScriptEngineWork::~ScriptEngineWork()
+{
+    if (bounds_)
+        --static_cast<Bounds*>(bounds_)->engineWork;
+}
+
+size_t ScriptMemoryLimit(lua_State* L)
+{
+    Bounds* bounds = BoundsOf(L);
+    return bounds ? bounds->limit : size_t(-1);
+}
+
+void GetGlobalRaw(lua_State* L, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+void SetGlobalRaw(lua_State* L, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
 void InterruptScripts()
 {
     g_interrupted = 1;
+    for (std::atomic<lua_State*>& slot : g_liveStates)
+        if (lua_State* L = slot.load())
+            lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
 }
 
 void ClearScriptInterrupt()

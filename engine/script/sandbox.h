@@ -22,8 +22,10 @@ void SetScriptLimits(const ScriptLimits& limits);
 const ScriptLimits& GetScriptLimits();
 
 // A fresh Lua state holding only what game scripts may use: the base library without dofile,
-// loadfile and newproxy, load and loadstring that refuse compiled chunks, coroutine, string without dump,
-// table, math, and os.time, os.clock, os.date, os.difftime. Its allocator refuses to grow past
+// loadfile and newproxy, load and loadstring that refuse compiled chunks, an xpcall whose handler
+// never runs outside the budget, a collectgarbage that cannot stop the collector, coroutine,
+// string without dump (its patterns and rep bounded), table, math, and os.time, os.clock, os.date,
+// os.difftime. Its allocator refuses to grow past
 // `memory` bytes while a script runs. Reaching a removed name reports once per state and reads
 // as nil. Null when no memory.
 lua_State* NewScriptState(size_t memory);
@@ -49,6 +51,31 @@ enum class ScriptFailure
 // lua_pcall under the state's bounds: the outermost call starts a fresh instruction budget.
 // Returns what went wrong; on failure the message is on the stack, as with lua_pcall.
 ScriptFailure CallScript(lua_State* L, int nargs, int nresults, int errfunc = 0);
+
+// Marks engine code that runs inside a script's call (a script function that runs a trigger) but
+// outside any Lua code: the state may grow there, since a memory error would unwind C++ frames.
+class ScriptEngineWork
+{
+public:
+    explicit ScriptEngineWork(lua_State* L);
+    ~ScriptEngineWork();
+    ScriptEngineWork(const ScriptEngineWork&) = delete;
+    ScriptEngineWork& operator=(const ScriptEngineWork&) = delete;
+
+private:
+    void* bounds_ = nullptr;
+};
+
+// Adds work done in C on the script's behalf (pattern matching) to the running call's budget;
+// raises the budget's or the quit request's error as the instruction count would.
+void ChargeScriptWork(lua_State* L, long long units);
+// The bytes the state may hold (no bound for a state not made by NewScriptState).
+size_t ScriptMemoryLimit(lua_State* L);
+
+// Globals the engine itself reads and writes, accessed raw: a metatable a script put on the
+// globals table must not run script code outside a protected, budgeted call.
+void GetGlobalRaw(lua_State* L, const char* name); // pushes the value
+void SetGlobalRaw(lua_State* L, const char* name); // pops the value
 
 // The registry key under which debug.traceback stays reachable from C (the global is removed).
 extern const char* const kTracebackRegistryKey;

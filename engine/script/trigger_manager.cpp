@@ -44,7 +44,7 @@ int PublishParams(lua_State* L, const TriggerInvocation& call)
             if (LoadScriptChunk(L, chunk, chunk.c_str()) == 0 && CallScript(L, 0, 0) == ScriptFailure::None)
             {
                 lua_pop(L, 1);
-                lua_getglobal(L, "zk_temp_eq");
+                GetGlobalRaw(L, "zk_temp_eq");
             }
             else
             {
@@ -78,7 +78,7 @@ int PublishParams(lua_State* L, const TriggerInvocation& call)
     lua_pushlstring(L, call.sender.data(), call.sender.size());
     lua_setfield(L, table, "sender");
     lua_pushvalue(L, table);
-    lua_setglobal(L, "zk_params");
+    SetGlobalRaw(L, "zk_params");
     lua_pushvalue(L, table);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     lua_settop(L, top);
@@ -137,6 +137,8 @@ void TriggerManager::Impl::Execute(const TriggerInvocation& call)
     if (!HasCore())
         return;
     lua_State* L = GetCore().lua();
+    // A memory error here, under a script's TrgExecute, would unwind this frame without its destructors.
+    const ScriptEngineWork engineWork(L);
     running.push_back(PublishParams(L, call));
     if (call.trigger)
         call.trigger->Run();
@@ -155,7 +157,7 @@ void TriggerManager::Impl::Execute(const TriggerInvocation& call)
     if (!running.empty())
     {
         lua_rawgeti(L, LUA_REGISTRYINDEX, running.back());
-        lua_setglobal(L, "zk_params");
+        SetGlobalRaw(L, "zk_params");
     }
 }
 

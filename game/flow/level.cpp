@@ -14,6 +14,7 @@ extern "C" {
 #include "engine/scene/factory.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/script/sandbox.h"
 #include "engine/script/trigger_manager.h"
 #include "game/flow/cheat_highlight.h"
 #include "game/flow/messages.h"
@@ -50,14 +51,14 @@ void CreateScriptGlobals()
         return;
     lua_State* L = GetCore().lua();
     lua_newtable(L);
-    lua_setglobal(L, "ng_global");
+    SetGlobalRaw(L, "ng_global");
     lua_newtable(L);
     for (const CursorGlobal& cursor : kCursorGlobals)
     {
         lua_pushinteger(L, cursor.value);
         lua_setfield(L, -2, cursor.name);
     }
-    lua_setglobal(L, "ng_var");
+    SetGlobalRaw(L, "ng_var");
 }
 
 template <typename T> T* Adopt(zK_Object* parent, std::unique_ptr<T> child)

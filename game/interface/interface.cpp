@@ -7,6 +7,7 @@ extern "C" {
 #include "engine/frame/engine_core.h"
 #include "engine/frame/engine_types.h"
 #include "engine/scene/scene.h"
+#include "engine/script/sandbox.h"
 #include "game/flow/messages.h"
 #include "game/interface/black_bar_text.h"
 #include "game/interface/character_dialog.h"
@@ -86,7 +87,7 @@ void PublishGlobal(const char* global, int id)
         return;
     lua_State* L = GetCore().lua();
     lua_pushinteger(L, id);
-    lua_setfield(L, LUA_GLOBALSINDEX, global);
+    SetGlobalRaw(L, global);
 }
 } // namespace
 

@@ -6,6 +6,10 @@
 
 #include <memory>
 
+extern "C" {
+#include <lualib.h>
+}
+
 namespace {
 bool Contains(const std::vector<std::string>& texts, const std::string& part)
 {
@@ -74,6 +78,10 @@ TEST_F(SandboxTest, ForbiddenOperationsAreRefusedWithAMessageAndTheGameGoesOn)
         {"debug.getinfo(1)", kRefused},
         {"getmetatable(newproxy(true)).__gc = function() while true do end end", kRefused},
         {"string.dump(print)", kRefused},
+        {"collectgarbage('stop')", "collectgarbage(\"stop\") is not available to game scripts"},
+        {"collectgarbage('setpause', 1000000)", "collectgarbage(\"setpause\") is not available to game scripts"},
+        {"string.find(string.rep('a', 300000), string.rep('a?', 300000))", "pattern too complex"},
+        {"local s = string.rep('x', 2 ^ 30)", "not enough memory: string.rep"},
         {"('').dump(print)", kRefused},
         {"assert(loadstring(string.char(27) .. 'Lua' .. string.rep('x', 40)))", kCompiled},
         {"local done = false assert(load(function() if done then return nil end done = true "
@@ -96,6 +104,9 @@ TEST_F(SandboxTest, ForbiddenOperationsAreRefusedWithAMessageAndTheGameGoesOn)
     errors.texts.clear();
     Lua("assert(os.time() and os.clock() and os.date('%Y') and os.difftime(2, 1) == 1)");
     Lua("assert(loadstring('return 1 + 1')() == 2)");
+    Lua("assert(collectgarbage('count') > 0 and collectgarbage() == 0 and collectgarbage('step') ~= nil)");
+    Lua("assert(select(2, xpcall(function() error('x', 0) end, function(m) return 'handled ' .. m end)) == "
+        "'handled x')");
     Lua("if io == nil and debug == nil then ok = 1 end");
     EXPECT_EQ(LuaString("ok"), "1");
     EXPECT_EQ(errors.texts.size(), 2u); // io and debug, once each
@@ -144,6 +155,13 @@ TEST_F(SandboxTest, ACallPastItsWorkBudgetIsStoppedWithAReportAndTheNextCallRuns
         "local co = coroutine.wrap(function() while true do end end) while true do pcall(co) end",
         // Nested calls share the outermost call's budget.
         "TrgExecute('spin')",
+        // Lua calls a message handler with hooks off when the stop is raised inside the hook.
+        "xpcall(function() while true do end end, function() while true do end end)",
+        // Work done in C: pattern matching, repetition, plain search and copying.
+        "string.find(string.rep('a', 5000), string.rep('a*', 30) .. 'b')",
+        "for i = 1, 1e9 do string.rep('', 2147483647) end",
+        "local hay = string.rep('a', 1000000) for i = 1, 1e9 do string.find(hay, 'b', 1, true) end",
+        "local s = string.rep('a', 4000000) for i = 1, 1e9 do local t = s .. i end",
     };
     Define("spin", "while true do end");
     for (const char* loop : loops)
@@ -172,6 +190,22 @@ TEST_F(SandboxTest, AStateOverItsMemoryCapReportsAndRecovers)
     GetCore().triggers().RunCall("s", "*hoard = nil collectgarbage() local t = {} for i = 1, 1000 do t[i] = i end "
                                       "note(#t)");
     EXPECT_EQ(Notes(), "1000 ");
+    // A failed call's garbage is collected before the next call, which then has room.
+    const char* const count = "*local t = {} for i = 1, 1000 do t[i] = i end note(#t)";
+    GetCore().triggers().RunCall("s", "*local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1000) .. i end");
+    GetCore().triggers().RunCall("s", count);
+    EXPECT_EQ(Notes(), "1000 ");
+    // At the cap, a script function that runs a trigger still publishes its parameters and
+    // restores the caller's.
+    Define("act", "note(zk_params.param_0)");
+    Define("brink", "hoard = {} pcall(function() for i = 1, 1e9 do hoard[i] = string.rep('x', 1000) .. i end end) "
+                    "for i = 1, 20 do pcall(TrgExecute, 'act(inner)') end hoard = nil collectgarbage() "
+                    "note(zk_params.param_0)");
+    GetCore().triggers().RunCall("s", "brink(outer)");
+    const std::string notes = Notes();
+    EXPECT_EQ(notes.substr(notes.size() - 6), "outer ") << notes;
+    GetCore().triggers().RunCall("s", count);
+    EXPECT_EQ(Notes(), "1000 ");
 }
 
 TEST_F(SandboxTest, AnInterruptStopsARunningScriptUntilCleared)
@@ -187,4 +221,101 @@ TEST_F(SandboxTest, AnInterruptStopsARunningScriptUntilCleared)
     ClearScriptInterrupt();
     GetCore().triggers().RunCall("s", "*note('after')");
     EXPECT_EQ(Notes(), "after ");
+}
+
+TEST_F(SandboxTest, AMetatableOnTheGlobalsRunsNoScriptWhileTheEngineSetsItsGlobals)
+{
+    // Outside a call an error would end the process and a loop would run unbounded.
+    ScriptLimits limits;
+    limits.instructions = 2000000;
+    SetScriptLimits(limits);
+    Restart();
+    Define("act", "note(zk_params.param_0)");
+    Lua("notes = '' rawset(_G, 'zk_params', nil) rawset(_G, 'zk_temp_eq', nil) "
+        "setmetatable(_G, {__newindex = function() while true do end end, __index = function() error('trap') end})");
+    GetCore().triggers().QueueCall("s", "act(x)");
+    GetCore().triggers().QueueCall("s", "act(~1 + 1)");
+    GetCore().triggers().RunQueued();
+    Lua("setmetatable(_G, nil)");
+    EXPECT_EQ(Notes(), "x ~1 + 1 ");
+    EXPECT_TRUE(Contains(errors.texts, "Error: trigger act try to use params - bad params: "));
+}
+
+// The pattern functions and rep of game scripts are the engine's own, bounded by the budget; they
+// must answer exactly as the stock library does.
+TEST(BoundedStrings, AnswerAsTheStockLibrary)
+{
+    const char* const expressions[] = {
+        "('hello world'):find('o w')",
+        "('hello world'):find('o', 6)",
+        "('hello'):find('l', -2)",
+        "('hello'):find('l+')",
+        "('hello'):find('', 10)",
+        "('hello'):find('l', 100)",
+        "('a.b'):find('.', 1, true)",
+        "('a+b'):find('+', 1, true)",
+        "('hello'):find('xyz', 1, true)",
+        "('hello'):find('', 3, true)",
+        "('key = value'):match('(%w+)%s*=%s*(%w+)')",
+        "('  trim  '):match('^%s*(.-)%s*$')",
+        "('f[[x]]y'):match('%b[]')",
+        "('THE (quick) fox'):find('%f[%a]%a+', 5)",
+        "('abc'):match('()b()')",
+        "('hello'):match('.-(l+)(o?)$')",
+        "('aXb'):match('^a(%u)b$')",
+        "('abab'):match('(ab)%1')",
+        "('a1 b2'):match('[%a][%d]', 2)",
+        "('x-y'):match('[a-z%-]+')",
+        "('a\0b'):find('%z')",
+        "('caf\195\169'):match('[\128-\255]+')",
+        "('aaa'):gsub('a*', '-')",
+        "('hello world'):gsub('o', {o = '0'})",
+        "('hello world'):gsub('%w+', function(w) return w:upper() end, 1)",
+        "('abc'):gsub('%w', '%0%0')",
+        "('abc'):gsub('(b)', '[%1]')",
+        "('x=1, y=2'):gsub('(%w+)=(%w+)', '%2=%1')",
+        "('a,b,,c'):gsub(',', ';', 2)",
+        "('50%'):gsub('%%', '%%%%')",
+        "('abc'):gsub('', '.')",
+        "('hello'):gsub('^h', 'H')",
+        "('abc'):gsub('%w', {a = false, b = 'B'})",
+        "(function() local t = {} for k, v in ('a=1, b=2'):gmatch('(%w+)=(%w+)') do t[#t + 1] = k .. v end "
+        "return table.concat(t, ';') end)()",
+        "(function() local n = 0 for w in ('abc'):gmatch('') do n = n + 1 end return n end)()",
+        "(function() local t = {} for w in ('one two'):gmatch('%a+') do t[#t + 1] = w end return "
+        "table.concat(t, ';') end)()",
+        "('ab'):rep(3)",
+        "('ab'):rep(0)",
+        "(''):rep(5)",
+        "('x'):rep(-1)",
+        "('x'):find('%')",
+        "('x'):find('[a')",
+        "('x'):gsub('(', '')",
+        "('x'):match('%1')",
+        "('x'):match('(()')",
+        "('x'):gsub('.', true)",
+        "('x'):gsub('.', '%2')",
+        "('x'):gsub('x', function() return {} end)",
+        "('x'):find('%bx')",
+        "('x'):find('%fx')",
+    };
+    // Every result as text, or the error without its position.
+    const char* const show = "function show(f) local r = {pcall(f)} local out = {} for i = 2, table.maxn(r) do "
+                             "out[#out + 1] = type(r[i]) .. ':' .. tostring(r[i]) end return tostring(r[1]) .. ' ' "
+                             ".. table.concat(out, ',') end";
+    lua_State* stock = luaL_newstate();
+    luaL_openlibs(stock);
+    lua_State* bounded = NewScriptState(size_t(64) << 20);
+    auto answer = [show](lua_State* L, const std::string& expression) {
+        const std::string code = std::string(show) + " return show(function() return " + expression + " end)";
+        if (luaL_dostring(L, code.c_str()) != 0)
+            return std::string("does not run: ") + lua_tostring(L, -1);
+        std::string text = lua_tostring(L, -1);
+        lua_settop(L, 0);
+        return text;
+    };
+    for (const char* expression : expressions)
+        EXPECT_EQ(answer(bounded, expression), answer(stock, expression)) << expression;
+    CloseScriptState(bounded);
+    lua_close(stock);
 }
