@@ -276,6 +276,7 @@ struct TRenderer::Impl
     int usedProgram = -1;
     GLuint vao = 0, vbo = 0, ebo = 0, white = 0;
     GLuint backFramebuffer = 0, backColor = 0; // backColor: a texture, or a renderbuffer (pricing)
+    int backStoredWidth = 0, backStoredHeight = 0; // the size backColor's storage has, 0 for none
     GLuint samplers[8] = {}; // bit 0 linear, bit 1 repeat u, bit 2 repeat v
     GLint premultiplyLocation = -1, sourcePremultipliedLocation = -1;
 
@@ -333,6 +334,7 @@ struct TRenderer::Impl
     }
     bool CreateGl(int width, int height);
     void AllocateBackBuffer(int width, int height);
+    bool EnsureBackStorage();
     void DestroyGl();
     void Present();
     void ReadSurface(const Surface& s, int x, int y, int width, int height, uint8_t* bgra);
@@ -632,11 +634,23 @@ void TRenderer::Impl::MoveBatchToPage(const void* page, const float place[4])
 
 void TRenderer::Impl::AllocateBackBuffer(int width, int height)
 {
+    back.Reset(backFramebuffer, width, height);
+    ChooseBackSurface();
+    MarkSurfaceDirty();
+}
+
+// The off-screen buffer gets its storage (cleared to black) only once something draws off-screen:
+// a window that shows the picture at its own size never needs it, and the driver clears every byte
+// of a new buffer, a cost paid before the first frame.
+bool TRenderer::Impl::EnsureBackStorage()
+{
+    if (backStoredWidth == back.width && backStoredHeight == back.height)
+        return true;
     gl::BindFramebuffer(backFramebuffer);
     if (FillChosen(internal::kFillRgbaBackBuffer))
     {
         glBindRenderbuffer(GL_RENDERBUFFER, backColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, back.width, back.height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColor);
     }
     else
@@ -645,17 +659,24 @@ void TRenderer::Impl::AllocateBackBuffer(int width, int height)
         // packed-byte paths draw into (a renderbuffer would be R,G,B,A); read-backs are copies.
         gl::BindTexture(backColor);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, back.width, back.height, 0, GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backColor, 0);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        vxWriteDbg("vxcore: the %dx%d back buffer is not supported by the device", back.width, back.height);
+        return false;
     }
     if (scissorOn)
         glDisable(GL_SCISSOR_TEST);
     scissorOn = false;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    back.Reset(backFramebuffer, width, height);
-    ChooseBackSurface();
+    backStoredWidth = back.width;
+    backStoredHeight = back.height;
     MarkSurfaceDirty();
+    return true;
 }
 
 // The window's own framebuffer is drawn into directly when it has the back buffer's size, which
@@ -671,6 +692,8 @@ void TRenderer::Impl::ChooseBackSurface()
         SDL_GL_GetDrawableSize(window, &dw, &dh);
         direct = dw == back.width && dh == back.height;
     }
+    if (!direct)
+        EnsureBackStorage();
     if (direct == back.bottomUp)
         return;
     back.framebuffer = direct ? 0 : backFramebuffer;
@@ -739,12 +762,8 @@ bool TRenderer::Impl::CreateGl(int width, int height)
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     AllocateBackBuffer(width, height);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    {
-        vxWriteDbg("vxcore: the %dx%d back buffer is not supported by the device", width, height);
-        return false;
-    }
-    return true;
+    // Drawing off-screen needs a buffer the device accepts; the window's own always is.
+    return back.bottomUp || backStoredWidth == width;
 }
 
 void TRenderer::Impl::DestroyGl()
@@ -770,6 +789,7 @@ void TRenderer::Impl::DestroyGl()
     }
     gl::ForgetFramebuffer(backFramebuffer);
     vao = vbo = ebo = white = backFramebuffer = backColor = 0;
+    backStoredWidth = backStoredHeight = 0;
     std::memset(samplers, 0, sizeof samplers);
 }
 
