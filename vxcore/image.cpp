@@ -305,7 +305,13 @@ bool DecodePngFile(const std::string& path, DecodedImage& out, std::string& erro
     return file && DecodePngStream(file.get(), out, error, maxSide);
 }
 
-bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& error, uint32_t maxSide)
+void LogDamagedImage(const std::string& path, const std::string& damage)
+{
+    vxWriteDbg("vxcore: \"%s\" is damaged (%s); showing what could be decoded", path.c_str(), damage.c_str());
+}
+
+bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& error, uint32_t maxSide,
+                    std::string* damage)
 {
     FilePtr file = OpenForReading(path, error);
     if (!file)
@@ -316,13 +322,15 @@ bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& err
         error = warning;
         return false;
     }
-    if (!warning.empty())
-        vxWriteDbg("vxcore: \"%s\" is damaged (%s); showing what could be decoded", path.c_str(),
-                   warning.c_str());
+    if (damage)
+        *damage = warning;
+    else if (!warning.empty())
+        LogDamagedImage(path, warning);
     return true;
 }
 
-bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& error, uint32_t maxSide)
+bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& error, uint32_t maxSide,
+                     std::string* damage)
 {
     unsigned char head[8] = {};
     {
@@ -342,7 +350,7 @@ bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& er
         if (std::memcmp(head, kPng, sizeof kPng) == 0)
             return DecodePngFile(path, out, error, maxSide);
         if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
-            return DecodeJpegFile(path, out, error, maxSide);
+            return DecodeJpegFile(path, out, error, maxSide, damage);
     }
     catch (const std::bad_alloc&)
     {

@@ -25,10 +25,14 @@ constexpr uint32_t kDefaultMaxSide = 16384;
 // when its header claims a side above `maxSide` or more than kMaxDecodedPixels pixels. None throws.
 bool DecodePngFile(const std::string& path, DecodedImage& out, std::string& error,
                    uint32_t maxSide = kDefaultMaxSide);
+// A damaged JPEG gives what could be decoded and a warning, which is logged, or left in `damage`
+// for the caller to log when `damage` is given.
 bool DecodeJpegFile(const std::string& path, DecodedImage& out, std::string& error,
-                    uint32_t maxSide = kDefaultMaxSide);
+                    uint32_t maxSide = kDefaultMaxSide, std::string* damage = nullptr);
 // Chooses the decoder from the file's signature, so a misnamed file still loads.
 bool DecodeImageFile(const std::string& path, DecodedImage& out, std::string& error,
-                     uint32_t maxSide = kDefaultMaxSide);
+                     uint32_t maxSide = kDefaultMaxSide, std::string* damage = nullptr);
+// The line logged for a damaged file that was decoded in part.
+void LogDamagedImage(const std::string& path, const std::string& damage);
 
 } // namespace VX40::internal

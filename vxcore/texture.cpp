@@ -9,11 +9,13 @@
 #include "vxcore/log.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
-#include <vector>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace VX40 {
 
@@ -401,6 +403,99 @@ TTexture::~TTexture()
     }
 }
 
+namespace {
+// An image decoded ahead of its Get, or being decoded.
+struct AheadImage
+{
+    bool done = false, ok = false;
+    internal::DecodedImage image;
+    std::string damage;
+};
+
+struct DecodedAhead
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::unordered_map<std::string, std::shared_ptr<AheadImage>> images;
+    uint64_t bytes = 0; // of the finished images held
+};
+
+// Never destroyed: a decoding thread may still use it while the process exits.
+DecodedAhead& Ahead()
+{
+    static DecodedAhead* ahead = new DecodedAhead;
+    return *ahead;
+}
+
+uint64_t BytesOf(const internal::DecodedImage& image)
+{
+    return uint64_t(image.width) * image.height * 4;
+}
+
+// The image decoded ahead for `path`, waiting for it if it is being decoded, and only once. False
+// when there is none, or when it cannot stand for the ordinary decode (that one then gives the
+// usual message).
+bool TakeDecodedAhead(const std::string& path, internal::DecodedImage& out)
+{
+    DecodedAhead& ahead = Ahead();
+    std::shared_ptr<AheadImage> entry;
+    {
+        std::unique_lock<std::mutex> lock(ahead.mutex);
+        auto it = ahead.images.find(path);
+        if (it == ahead.images.end())
+            return false;
+        entry = it->second;
+        ahead.finished.wait(lock, [&] { return entry->done; });
+        ahead.images.erase(path);
+        if (entry->ok)
+            ahead.bytes -= BytesOf(entry->image);
+    }
+    const uint32_t maxSide = uint32_t(gl::MaxTextureSize());
+    if (!entry->ok || entry->image.width > maxSide || entry->image.height > maxSide)
+        return false;
+    if (!entry->damage.empty())
+        internal::LogDamagedImage(path, entry->damage);
+    out = std::move(entry->image);
+    return true;
+}
+} // namespace
+
+void TTexture::DecodeAhead(const str& path)
+{
+    DecodedAhead& ahead = Ahead();
+    auto entry = std::make_shared<AheadImage>();
+    {
+        std::lock_guard<std::mutex> lock(ahead.mutex);
+        if (ahead.bytes >= kMaxDecodedAheadBytes || !ahead.images.emplace(path, entry).second)
+            return;
+    }
+    std::string error;
+    entry->ok =
+        internal::DecodeImageFile(path, entry->image, error, internal::kDefaultMaxSide, &entry->damage);
+    {
+        std::lock_guard<std::mutex> lock(ahead.mutex);
+        entry->done = true;
+        auto it = ahead.images.find(path);
+        if (it != ahead.images.end() && it->second == entry && entry->ok)
+        {
+            if (ahead.bytes + BytesOf(entry->image) <= kMaxDecodedAheadBytes)
+                ahead.bytes += BytesOf(entry->image);
+            else
+                ahead.images.erase(it); // over the bound: Get decodes it in the ordinary way
+        }
+    }
+    ahead.finished.notify_all();
+}
+
+void TTexture::ForgetDecodedAhead()
+{
+    DecodedAhead& ahead = Ahead();
+    std::lock_guard<std::mutex> lock(ahead.mutex);
+    // Images still being decoded are dropped by their decoder when it finds them gone.
+    ahead.images.clear();
+    ahead.bytes = 0;
+}
+
 std::shared_ptr<TTexture> TTexture::Get(const str& path)
 {
     auto& cache = FileCache();
@@ -411,7 +506,8 @@ std::shared_ptr<TTexture> TTexture::Get(const str& path)
 
     internal::DecodedImage image;
     std::string error;
-    if (!internal::DecodeImageFile(path, image, error, uint32_t(gl::MaxTextureSize())))
+    if (!TakeDecodedAhead(path, image) &&
+        !internal::DecodeImageFile(path, image, error, uint32_t(gl::MaxTextureSize())))
     {
         vxWriteDbg("vxcore: could not load texture \"%s\": %s", path.c_str(), error.c_str());
         return {};

@@ -34,6 +34,14 @@ public:
     // Loads a .png or .jpg image. Textures are shared by path while someone holds them.
     // A missing or corrupt file logs a message and returns an empty pointer.
     static std::shared_ptr<TTexture> Get(const str& path);
+    // Decodes an image file now, on the calling thread (any thread), so that the next Get of the
+    // same path only uploads it: a level's images can be decoded while the window opens. Images
+    // decoded ahead and not yet taken are held up to kMaxDecodedAheadBytes; past that this does
+    // nothing. Anything wrong with the file is left to Get, which finds and logs it as always.
+    static void DecodeAhead(const str& path);
+    // Drops the images decoded ahead and not taken (any thread).
+    static void ForgetDecodedAhead();
+    static constexpr uint64_t kMaxDecodedAheadBytes = uint64_t(64) << 20;
     // A blank texture of type kGenerated or kRenderTarget. `flag` is kept for the engine's call
     // shape (true: allocate now). 0 x 0 or a size above the device limit returns empty.
     static std::shared_ptr<TTexture> Create(uint32_t width, uint32_t height, bool flag, int type);

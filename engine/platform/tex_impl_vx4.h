@@ -28,3 +28,10 @@ protected:
 // The platform texture of any engine texture for `frame` (empty for an empty reference, a texture
 // of another kind, or one that failed to load).
 std::shared_ptr<VX40::TTexture> PlatformTextureOf(const zK_Texture* texture, int frame);
+
+// Decodes the image file that a texture of this name would load, on the calling thread (any
+// thread), so that the load only uploads it; a name with no image file does nothing and reports
+// nothing (the load reports it). Images decoded ahead are held within a bound until loaded.
+void DecodeTextureAhead(const std::string& name);
+// Drops the images decoded ahead and not loaded.
+void ForgetTexturesDecodedAhead();

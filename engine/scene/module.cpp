@@ -1,13 +1,17 @@
 #include "engine/scene/module.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <future>
+#include <set>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <tinyxml.h>
 #include <unistd.h>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -17,6 +21,7 @@ extern "C" {
 #include "engine/frame/data_file.h"
 #include "engine/frame/engine_core.h"
 #include "engine/frame/mediator.h"
+#include "engine/platform/tex_impl_vx4.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene.h"
@@ -39,11 +44,22 @@ const char* TextOf(const TiXmlElement* element)
     return first && first->Value() ? first->Value() : "";
 }
 
-// A module being parsed ahead, and the file it comes from.
+// A module being parsed ahead, and the file it comes from. Its thread goes on after handing the
+// document over: it decodes the images the module's objects name, so that loading their textures
+// at the level's start only uploads them.
 struct Prefetch
 {
-    std::string file;
+    std::string file; // emptied once the document is taken
     std::future<std::unique_ptr<TiXmlDocument>> document;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+
+    ~Prefetch()
+    {
+        stop = true; // the image being decoded is the last
+        if (worker.joinable())
+            worker.join();
+    }
 };
 std::unique_ptr<Prefetch> g_prefetch;
 
@@ -89,14 +105,73 @@ std::unique_ptr<TiXmlDocument> ParseAhead(const std::string& file)
     return document;
 }
 
-// The document parsed ahead for this file, if any (and only once).
+// The names in "res" attributes anywhere in the document, each once, in document order.
+std::vector<std::string> ResNames(const TiXmlDocument& document)
+{
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    std::vector<const TiXmlElement*> pending;
+    for (const TiXmlElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement())
+        pending.push_back(e);
+    std::reverse(pending.begin(), pending.end());
+    while (!pending.empty())
+    {
+        const TiXmlElement* element = pending.back();
+        pending.pop_back();
+        const char* res = element->Attribute("res");
+        if (res && *res && seen.insert(res).second)
+            names.push_back(res);
+        const size_t children = pending.size();
+        for (const TiXmlElement* e = element->FirstChildElement(); e; e = e->NextSiblingElement())
+            pending.push_back(e);
+        std::reverse(pending.begin() + std::ptrdiff_t(children), pending.end());
+    }
+    return names;
+}
+
+// The prefetch thread. Nothing it meets is reported: the load finds and reports it as always.
+void PrefetchWork(Prefetch& prefetch, std::string file,
+                  std::promise<std::unique_ptr<TiXmlDocument>> parsed)
+{
+    bool handedOver = false;
+    try
+    {
+        std::unique_ptr<TiXmlDocument> document = ParseAhead(file);
+        const std::vector<std::string> images = document ? ResNames(*document) : std::vector<std::string>();
+        parsed.set_value(std::move(document));
+        handedOver = true;
+        for (const std::string& name : images)
+        {
+            if (prefetch.stop)
+                break;
+            DecodeTextureAhead(name);
+        }
+    }
+    catch (const std::exception&)
+    {
+        if (!handedOver)
+            parsed.set_value(nullptr); // out of memory, say: the load reads the file itself
+    }
+}
+
+// The document parsed ahead for this file, if any (and only once). Once it has been taken, the
+// load of another module (the next level's) ends the decoding ahead and drops the images it
+// decoded that were not loaded.
 std::unique_ptr<TiXmlDocument> TakePrefetched(const std::string& file)
 {
-    if (!g_prefetch || g_prefetch->file != file)
+    if (!g_prefetch)
         return nullptr;
-    std::unique_ptr<TiXmlDocument> document = g_prefetch->document.get();
-    g_prefetch.reset();
-    return document;
+    if (g_prefetch->file != file)
+    {
+        if (g_prefetch->file.empty())
+        {
+            g_prefetch.reset();
+            ForgetTexturesDecodedAhead();
+        }
+        return nullptr;
+    }
+    g_prefetch->file.clear();
+    return g_prefetch->document.get();
 }
 
 // The file line on which an element's text starts (line breaks are kept in code, so Lua's lines
@@ -191,14 +266,20 @@ void PrefetchModule(const std::string& path)
     const std::string file = ResolveFileName(path, ".xml");
     if (g_prefetch && g_prefetch->file == file)
         return;
-    g_prefetch.reset(); // waits for an earlier one
+    if (g_prefetch)
+    {
+        g_prefetch.reset(); // waits for an earlier one
+        ForgetTexturesDecodedAhead();
+    }
     if (!FileExists(file))
         return;
     auto prefetch = std::make_unique<Prefetch>();
     prefetch->file = file;
+    std::promise<std::unique_ptr<TiXmlDocument>> parsed;
+    prefetch->document = parsed.get_future();
     try
     {
-        prefetch->document = std::async(std::launch::async, ParseAhead, file);
+        prefetch->worker = std::thread(PrefetchWork, std::ref(*prefetch), file, std::move(parsed));
     }
     catch (const std::system_error&)
     {

@@ -27,6 +27,8 @@ Module LoadModule(const std::string& path);
 // Starts reading and parsing path + ".xml" on another thread (while the window opens, say); the
 // next LoadModule of the same file takes the parsed document, waiting for it if need be. Any
 // problem with the file is left to LoadModule, which finds and reports it as it always does.
+// The thread then decodes the images named by "res" attributes in the module, so that the
+// level's textures only upload when they load.
 void PrefetchModule(const std::string& path);
 // Parks the objects under the storage root, registers the triggers, runs the code.
 void ApplyModule(Module& module);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -171,6 +172,75 @@ TEST_F(TextureTest, BrokenFilesAreRefusedWithAMessage)
         EXPECT_FALSE(texture) << c.name;
         EXPECT_NE(log.find(path), std::string::npos) << c.name << " logged: " << log;
     }
+}
+
+// An image decoded ahead on another thread loads exactly as the ordinary load would: the same
+// pixels and opacity, the same message for a damaged or broken file, logged when it is loaded.
+TEST_F(TextureTest, ImagesDecodedAheadLoadAsTheOrdinaryLoadWould)
+{
+    const std::string photo = TempPath("photo.jpg");
+    RunConvert("-size 256x192 gradient:'rgb(200,40,20)'-'rgb(20,90,200)' -quality 90 " + photo);
+    const std::string jpeg = ReadBytes(photo);
+    const std::string icon = TempPath("icon.png");
+    std::vector<uint8_t> bgra(8 * 4 * 4);
+    for (size_t i = 0; i < bgra.size(); ++i)
+        bgra[i] = uint8_t(i * 7);
+    ASSERT_TRUE(internal::WritePngBgra(icon, 8, 4, bgra.data()));
+    const std::string png = ReadBytes(icon);
+    const std::pair<const char*, std::string> cases[] = {
+        {"icon.png", png},
+        {"photo.jpg", jpeg},
+        {"cut_short.jpg", jpeg.substr(0, jpeg.size() / 2)}, // damaged: decoded in part, with a message
+        {"broken.png", png.substr(0, 40)},                  // refused with a message
+        {"missing.png", ""},
+    };
+    for (const auto& [name, bytes] : cases)
+    {
+        // The ordinary load, under one name...
+        const std::string plain = TempPath(std::string("plain_") + name);
+        const std::string ahead = TempPath(std::string("ahead_") + name);
+        if (!bytes.empty())
+        {
+            WriteBytes(plain, bytes);
+            WriteBytes(ahead, bytes);
+        }
+        ::testing::internal::CaptureStderr();
+        auto expected = TTexture::Get(plain);
+        std::string expectedLog = ::testing::internal::GetCapturedStderr();
+        // ...and decoded ahead under another; a file that decodes is then changed under it.
+        ::testing::internal::CaptureStderr();
+        std::thread([&] { TTexture::DecodeAhead(ahead); }).join();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << name << ": decoding ahead logs nothing";
+        if (expected)
+            WriteBytes(ahead, std::string(name) == "icon.png" ? jpeg : png);
+        ::testing::internal::CaptureStderr();
+        auto texture = TTexture::Get(ahead);
+        std::string log = ::testing::internal::GetCapturedStderr();
+        for (size_t at; (at = expectedLog.find(plain)) != std::string::npos;)
+            expectedLog.replace(at, plain.size(), ahead);
+        EXPECT_EQ(log, expectedLog) << name;
+        ASSERT_EQ(bool(texture), bool(expected)) << name;
+        if (texture)
+        {
+            EXPECT_EQ(texture->IsOpaque(), expected->IsOpaque()) << name;
+            EXPECT_EQ(LockedCopy(*texture), LockedCopy(*expected)) << name << ": the image decoded ahead";
+        }
+    }
+
+    // Taken once: a later load of the path decodes the file as it is then.
+    const std::string again = TempPath("again.png");
+    WriteBytes(again, jpeg);
+    TTexture::DecodeAhead(again);
+    WriteBytes(again, png);
+    EXPECT_EQ(TTexture::Get(again)->GetWidth(), 256u);
+    EXPECT_EQ(TTexture::Get(again)->GetWidth(), 8u);
+    // Forgotten images are decoded afresh.
+    const std::string forgotten = TempPath("forgotten.png");
+    WriteBytes(forgotten, jpeg);
+    TTexture::DecodeAhead(forgotten);
+    TTexture::ForgetDecodedAhead();
+    WriteBytes(forgotten, png);
+    EXPECT_EQ(TTexture::Get(forgotten)->GetWidth(), 8u);
 }
 
 TEST_F(TextureTest, CreateRefusesEmptyAndOversizedTextures)
