@@ -1,5 +1,6 @@
 // Atmospheric effects: the properties of an effect element, then the effect run and drawn.
 #include "engine/frame/engine_core.h"
+#include "engine/particles/at_effect.h"
 #include "engine/scene/factory.h"
 #include "engine/scene/object.h"
 #include "engine/scene/sl_helper.h"
@@ -22,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     zk_fuzz::StartCore();
     std::unique_ptr<zK_Object> object = CreateObject("ateffect", "fuzz_at");
+    // A few thousand particles reach every path the limit of 100,000 does, at a fiftieth of the
+    // cost per input; the limit itself is tested with the effect.
+    if (auto* effect = dynamic_cast<zK_AtEffect*>(object.get()))
+        effect->particles->maxParticles = 2000;
     zK_SLHelper_XML sl(root);
     object->ReadProps(sl);
     zk_fuzz::AttachAndRun(std::move(object), 20);

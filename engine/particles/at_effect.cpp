@@ -6,6 +6,7 @@
 #include "engine/render/vertex_list.h"
 #include "engine/scene/sl_helper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -307,7 +308,7 @@ void AtParticleSystem::Simulate(float dt)
         return;
     const AtVec3 lo = camera->boxMin, hi = camera->boxMax;
     const float n = (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z) * density * dt;
-    for (int born = 0; float(born) < n && list.size() < kMaxParticles; ++born)
+    for (int born = 0; float(born) < n && list.size() < std::min(maxParticles, kMaxParticles); ++born)
     {
         AtParticle p;
         p.position.z = Unit() * (hi.z - lo.z) + lo.z;
@@ -331,8 +332,10 @@ zK_AtEffect::~zK_AtEffect()
 
 void zK_AtEffect::Build()
 {
+    const size_t limit = particles ? particles->maxParticles : AtParticleSystem::kMaxParticles;
     camera = std::make_unique<AtRenderer>();
     particles = std::make_unique<AtParticleSystem>();
+    particles->maxParticles = limit;
     particles->camera = camera.get();
     camera->UpdateCamera(clipWidth, clipHeight);
 }

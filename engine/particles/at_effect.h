@@ -86,6 +86,7 @@ public:
     // Births stop at this many live particles: the birth count grows with the box's volume and the
     // density, which a data file can set to anything, and a weather effect never needs more.
     static constexpr size_t kMaxParticles = 100000;
+    size_t maxParticles = kMaxParticles; // lowered by tools that run many effects, never raised
 
     int kind = 1; // 0 flakes, otherwise streaks
     float inverseMass = 0.01f;
