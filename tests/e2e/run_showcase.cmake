@@ -177,7 +177,13 @@ elseif(CASE STREQUAL "AWindowShowsWhatHeadlessDraws")
         ERROR_VARIABLE differing)
     string(STRIP "${differing}" differing)
     if(NOT differing MATCHES "^[0-9]+$" OR differing GREATER 400)
-        message(FATAL_ERROR "the window differs from the headless picture in ${differing} pixels")
+        # Where they differ tells which part of the scene went its own way.
+        execute_process(COMMAND ${COMPARE} -fuzz 10% -compose src -highlight-color white
+                                -lowlight-color black ${WORK}/headless.png ${WORK}/window.png ${WORK}/differ.png)
+        execute_process(COMMAND ${CONVERT} ${WORK}/differ.png -alpha off -format "%@" info:
+            OUTPUT_VARIABLE where ERROR_QUIET)
+        message(FATAL_ERROR "the window differs from the headless picture in ${differing} pixels, "
+                            "all within ${where} (pictures kept in ${WORK})")
     endif()
 
 elseif(CASE STREQUAL "GeneratorReproducesTheCommittedAssets")
