@@ -408,6 +408,7 @@ namespace {
 struct AheadImage
 {
     bool done = false, ok = false;
+    bool counted = false; // its bytes are in DecodedAhead::bytes
     internal::DecodedImage image;
     std::string damage;
 };
@@ -447,7 +448,8 @@ bool TakeDecodedAhead(const std::string& path, internal::DecodedImage& out)
         entry = it->second;
         ahead.finished.wait(lock, [&] { return entry->done; });
         ahead.images.erase(path);
-        if (entry->ok)
+        // An image over the bound, or one forgotten meanwhile, was never counted.
+        if (entry->counted)
             ahead.bytes -= BytesOf(entry->image);
     }
     const uint32_t maxSide = uint32_t(gl::MaxTextureSize());
@@ -479,7 +481,10 @@ void TTexture::DecodeAhead(const str& path)
         if (it != ahead.images.end() && it->second == entry && entry->ok)
         {
             if (ahead.bytes + BytesOf(entry->image) <= kMaxDecodedAheadBytes)
+            {
                 ahead.bytes += BytesOf(entry->image);
+                entry->counted = true;
+            }
             else
                 ahead.images.erase(it); // over the bound: Get decodes it in the ordinary way
         }
@@ -492,6 +497,8 @@ void TTexture::ForgetDecodedAhead()
     DecodedAhead& ahead = Ahead();
     std::lock_guard<std::mutex> lock(ahead.mutex);
     // Images still being decoded are dropped by their decoder when it finds them gone.
+    for (auto& named : ahead.images)
+        named.second->counted = false;
     ahead.images.clear();
     ahead.bytes = 0;
 }
