@@ -54,6 +54,11 @@ void RemoveLiveState(lua_State* L)
 constexpr int kHookStep = 1000;
 // Bytes a script may allocate for the work of one instruction.
 constexpr size_t kBytesPerInstruction = 64;
+// What compiling and starting a chunk inside a running call costs (a trigger run by TrgExecute,
+// a "*code" call), in instructions: measured at about a thousand. Without the charge a trigger
+// that starts itself twice fans out into millions of short calls, each costing a few instructions
+// of its own, and runs for many times its budget.
+constexpr long long kNestedChunkCost = 1000;
 
 // Kept as the allocator's user value, so every thread of a state (coroutines included) finds it.
 struct Bounds
@@ -76,6 +81,15 @@ Bounds* BoundsOf(lua_State* L)
     return lua_getallocf(L, &ud) ? static_cast<Bounds*>(ud) : nullptr;
 }
 
+// Adds work done by engine code during a call, where no error may be raised: once past the
+// budget, the count hook of the main thread fires at the next instruction.
+void ChargeFromEngine(Bounds* bounds, long long units)
+{
+    bounds->spent += units;
+    if (bounds->spent > g_limits.instructions && bounds->main)
+        lua_sethook(bounds->main, CountHook, LUA_MASKCOUNT, 1);
+}
+
 // Growth is refused only while a script runs: every engine call into the state outside a script
 // is unprotected, and a memory error there would end the process.
 void* BoundedAlloc(void* ud, void* block, size_t oldSize, size_t newSize)
@@ -94,14 +108,9 @@ void* BoundedAlloc(void* ud, void* block, size_t oldSize, size_t newSize)
     if (moved)
         bounds->used = bounds->used - had + newSize;
     // Library functions written in C do work in proportion to what they allocate, unseen by the
-    // instruction count: growth is charged to the budget, and once past it the count hook of the
-    // main thread fires at the next instruction.
+    // instruction count: growth is charged to the budget.
     if (moved && newSize > had && bounds->depth > 0)
-    {
-        bounds->spent += (long long)((newSize - had) / kBytesPerInstruction);
-        if (bounds->spent > g_limits.instructions && bounds->main)
-            lua_sethook(bounds->main, CountHook, LUA_MASKCOUNT, 1);
-    }
+        ChargeFromEngine(bounds, (long long)((newSize - had) / kBytesPerInstruction));
     return moved;
 }
 
@@ -402,6 +411,9 @@ int LoadScriptChunk(lua_State* L, const char* text, size_t size, const char* chu
         lua_pushliteral(L, "compiled Lua chunks are not accepted");
         return LUA_ERRSYNTAX;
     }
+    Bounds* bounds = BoundsOf(L);
+    if (bounds && bounds->depth > 0)
+        ChargeFromEngine(bounds, kNestedChunkCost);
     return luaL_loadbuffer(L, text, size, chunkName);
 }
 

@@ -177,6 +177,30 @@ TEST_F(SandboxTest, ACallPastItsWorkBudgetIsStoppedWithAReportAndTheNextCallRuns
     }
 }
 
+TEST_F(SandboxTest, ChunksStartedFromARunningCallAreChargedToItsBudget)
+{
+    ScriptLimits limits;
+    limits.instructions = 2000000;
+    SetScriptLimits(limits);
+    Restart();
+    // A thousand calls from one loop fit easily.
+    Lua("runs = 0");
+    Define("small", "runs = runs + 1");
+    GetCore().triggers().RunCall("s", "*for i = 1, 1000 do TrgExecute('small') end note(runs)");
+    EXPECT_EQ(Notes(), "1000 ");
+    // Each run starts two more, and each start costs only a few instructions of its own: the tree
+    // of calls has to be cut by the budget after about two thousand starts, not by Lua's nesting
+    // limit after millions.
+    Restart();
+    errors.texts.clear();
+    Lua("runs = 0");
+    Define("fork", "runs = runs + 1 TrgExecute('fork') TrgExecute('fork')");
+    GetCore().triggers().RunCall("s", "fork");
+    EXPECT_TRUE(Contains(errors.texts, "work budget"));
+    GetCore().triggers().RunCall("s", "*note(runs)");
+    EXPECT_LE(std::stoi(Notes()), 2000);
+}
+
 TEST_F(SandboxTest, AStateOverItsMemoryCapReportsAndRecovers)
 {
     ScriptLimits limits;
