@@ -448,7 +448,7 @@ bool TakeDecodedAhead(const std::string& path, internal::DecodedImage& out)
         entry = it->second;
         ahead.finished.wait(lock, [&] { return entry->done; });
         ahead.images.erase(path);
-        // An image over the bound, or one forgotten meanwhile, was never counted.
+        // An image that came out over the bound, which its Get was already waiting for, was never counted.
         if (entry->counted)
             ahead.bytes -= BytesOf(entry->image);
     }
@@ -497,8 +497,6 @@ void TTexture::ForgetDecodedAhead()
     DecodedAhead& ahead = Ahead();
     std::lock_guard<std::mutex> lock(ahead.mutex);
     // Images still being decoded are dropped by their decoder when it finds them gone.
-    for (auto& named : ahead.images)
-        named.second->counted = false;
     ahead.images.clear();
     ahead.bytes = 0;
 }
