@@ -1,6 +1,7 @@
 #include "engine/frame/mediator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "vxcore/log.h"
@@ -8,6 +9,7 @@
 namespace
 {
 zK_Mediator* g_mediator = nullptr;
+std::atomic<void (*)()> g_reportObserver{nullptr};
 }
 
 zK_Listener::~zK_Listener()
@@ -65,8 +67,15 @@ void zK_Mediator::Broadcast(int id, void* data)
         list[i]->OnMessage(id, data);
 }
 
+void SetReportObserver(void (*observer)())
+{
+    g_reportObserver = observer;
+}
+
 void ReportError(const char* format, const char* a, const char* b)
 {
+    if (void (*observer)() = g_reportObserver.load())
+        observer();
     char buffer[512];
     // The format is always one of the engine's fixed texts; the data only fills its %s slots.
     std::snprintf(buffer, sizeof buffer, format, a ? a : "", b ? b : "");

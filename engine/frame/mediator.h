@@ -42,5 +42,8 @@ zK_Mediator* GetMediator();
 // Formats into a 512-character buffer, broadcasts it as MSG_ERROR and writes it to the debug log.
 // The format takes up to two string arguments.
 void ReportError(const char* format, const char* a = nullptr, const char* b = nullptr);
+// A function ReportError calls first for every report (null for none): the script sandbox charges
+// reports made during a script call to that call's work budget.
+void SetReportObserver(void (*observer)());
 // Writes a line to the debug log only: a trace for content authors, not an error.
 void WriteDebugLog(const char* text);

@@ -54,11 +54,13 @@ void RemoveLiveState(lua_State* L)
 constexpr int kHookStep = 1000;
 // Bytes a script may allocate for the work of one instruction.
 constexpr size_t kBytesPerInstruction = 64;
-// What compiling and starting a chunk inside a running call costs (a trigger run by TrgExecute,
-// a "*code" call), in instructions: measured at about a thousand. Without the charge a trigger
-// that starts itself twice fans out into millions of short calls, each costing a few instructions
-// of its own, and runs for many times its budget.
+// What engine work done inside a running call costs, in instructions, where the instructions that
+// ask for it are few: compiling and starting a chunk (a trigger run by TrgExecute, a "*code" call)
+// and writing a report to the log each take about a thousand. Uncharged, a trigger that starts
+// itself twice fans out into millions of short calls, and a loop that calls a missing trigger
+// writes millions of lines, each running for many times its budget.
 constexpr long long kNestedChunkCost = 1000;
+constexpr long long kReportCost = 1000;
 
 // Kept as the allocator's user value, so every thread of a state (coroutines included) finds it.
 struct Bounds
@@ -72,6 +74,9 @@ struct Bounds
     bool exhausted = false;  // the outermost call ran past its budget
     std::set<std::string> refusalsReported;
 };
+
+// The bounds of the innermost call running on this thread (null outside any call).
+thread_local Bounds* g_running = nullptr;
 
 void CountHook(lua_State* L, lua_Debug*);
 
@@ -88,6 +93,12 @@ void ChargeFromEngine(Bounds* bounds, long long units)
     bounds->spent += units;
     if (bounds->spent > g_limits.instructions && bounds->main)
         lua_sethook(bounds->main, CountHook, LUA_MASKCOUNT, 1);
+}
+
+void ChargeReport()
+{
+    if (g_running && g_running->depth > 0)
+        ChargeFromEngine(g_running, kReportCost);
 }
 
 // Growth is refused only while a script runs: every engine call into the state outside a script
@@ -388,6 +399,7 @@ lua_State* NewScriptState(size_t memory)
         return nullptr;
     }
     bounds->main = L;
+    SetReportObserver(ChargeReport);
     OpenSandbox(L);
     lua_sethook(L, CountHook, LUA_MASKCOUNT, kHookStep);
     AddLiveState(L);
@@ -443,7 +455,9 @@ ScriptFailure CallScript(lua_State* L, int nargs, int nresults, int errfunc)
     }
     ++bounds->depth;
     const int engineWork = std::exchange(bounds->engineWork, 0);
+    Bounds* const caller = std::exchange(g_running, bounds);
     const int status = lua_pcall(L, nargs, nresults, errfunc);
+    g_running = caller;
     bounds->engineWork = engineWork;
     --bounds->depth;
     ScriptFailure failure = ScriptFailure::None;

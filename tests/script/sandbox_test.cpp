@@ -177,7 +177,7 @@ TEST_F(SandboxTest, ACallPastItsWorkBudgetIsStoppedWithAReportAndTheNextCallRuns
     }
 }
 
-TEST_F(SandboxTest, ChunksStartedFromARunningCallAreChargedToItsBudget)
+TEST_F(SandboxTest, EngineWorkForARunningCallIsChargedToItsBudget)
 {
     ScriptLimits limits;
     limits.instructions = 2000000;
@@ -199,6 +199,12 @@ TEST_F(SandboxTest, ChunksStartedFromARunningCallAreChargedToItsBudget)
     EXPECT_TRUE(Contains(errors.texts, "work budget"));
     GetCore().triggers().RunCall("s", "*note(runs)");
     EXPECT_LE(std::stoi(Notes()), 2000);
+    // Each report is charged too, so a loop that reports writes a bounded number of lines.
+    errors.texts.clear();
+    GetCore().triggers().RunCall("s", "*for i = 1, 1e9 do TrgExecute('missing') end");
+    EXPECT_TRUE(Contains(errors.texts, "work budget"));
+    const int reports = errors.Count("Error: object zk_undef try to call trigger missing - no such trigger");
+    EXPECT_TRUE(reports > 0 && reports <= 2000) << reports;
 }
 
 TEST_F(SandboxTest, AStateOverItsMemoryCapReportsAndRecovers)
