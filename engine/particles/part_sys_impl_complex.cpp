@@ -264,7 +264,9 @@ void zK_PartSysImpl_Complex::CloseLua()
 
 void zK_PartSysImpl_Complex::Run(Snippet& snippet)
 {
-    if (!lua_ || snippet.source.empty())
+    // A snippet its bounds stopped would be stopped again for every other particle of this update,
+    // each run costing a whole budget; it runs again in the next one.
+    if (!lua_ || snippet.source.empty() || snippet.stoppedInUpdate == updates_)
         return;
     // Errors of the snippet's own making are left alone; a refused chunk and a script stopped by
     // its bounds are reported, since nothing else would tell the author why the effect froze.
@@ -289,6 +291,8 @@ void zK_PartSysImpl_Complex::Run(Snippet& snippet)
     const ScriptFailure failure = CallScript(lua_, 0, 0);
     if (failure != ScriptFailure::None && failure != ScriptFailure::Error)
         ReportError("Error: particle effect %s - lua error: %s", name.c_str(), lua_tostring(lua_, -1));
+    if (failure == ScriptFailure::WorkBudget || failure == ScriptFailure::Memory)
+        snippet.stoppedInUpdate = updates_;
     lua_settop(lua_, top);
 }
 
@@ -297,6 +301,8 @@ void zK_PartSysImpl_Complex::Update(float dt)
     if (paused)
         return;
     birthsThisUpdate_ = 0;
+    if (++updates_ == 0)
+        updates_ = 1;
     if (lua_)
     {
         lua_pushinteger(lua_, state);

@@ -36,6 +36,7 @@ public:
         std::string source;
         int ref = -1; // registry reference; -1 before compiling or when compiling failed
         bool compiled = false;
+        unsigned stoppedInUpdate = 0; // the update in which its work or memory bound stopped it
     };
 
     struct EmitterType
@@ -119,6 +120,7 @@ private:
     lua_State* lua_ = nullptr;
     std::string res_; // as loaded, for reports
     size_t birthsThisUpdate_ = 0;
+    unsigned updates_ = 1; // numbers the updates, for Snippet::stoppedInUpdate
     bool reportedNotFinite_ = false;
     int currentEmitter_ = -1;
     // Set while an instance's process snippet runs: only then may it create particles or delete itself.

@@ -282,6 +282,24 @@ TEST_F(ComplexTest, ScriptErrorsAndMalformedFilesAreSurvived)
     EXPECT_TRUE(errors.texts.empty());
 }
 
+TEST_F(ComplexTest, ASnippetStoppedByItsBoundsSkipsTheOtherParticlesOfThatUpdateOnly)
+{
+    ScriptLimits limits;
+    limits.instructions = 2000000;
+    SetScriptLimits(limits);
+    Complex& fx = Make(OneEmitter("if not made then CreateParticles(20) made = true end", "DieAfter(100)",
+                                  "<processpart>runs = (runs or 0) + 1 while true do end</processpart>"));
+    Run(3);
+    // A budget spent once per update, not once per particle, and tried again at the next update.
+    EXPECT_EQ(fx.particles.size(), 20u);
+    EXPECT_EQ(Global(fx, "runs"), 3);
+    int reports = 0;
+    for (const std::string& text : errors.texts)
+        reports += text.find("Error: particle effect fx - lua error: script ran past its work budget") == 0;
+    EXPECT_EQ(reports, 3);
+    SetScriptLimits(ScriptLimits());
+}
+
 TEST_F(ComplexTest, SnippetsStayInsideTheSandboxAndItsLimitsWithAReport)
 {
     ScriptLimits limits;
