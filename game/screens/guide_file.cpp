@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
+#include <map>
 #include <sstream>
 #include <tinyxml.h>
 
@@ -16,19 +16,21 @@ namespace {
 const char* const kMissing = "Error: strategy guide could not find \"%s\" file!";
 const char* const kDamaged = "Error: strategy guide %s: %s!";
 
-// Reports the problems of one read; silent when this file, as it is now, was reported before.
+// Reports the problems of one read; silent when this file, as it is now, was the last one reported.
 class Reporter
 {
 public:
     Reporter(const std::string& path, const std::string& content) : path_(path)
     {
-        static std::set<std::string> reported;
+        // One entry per file, not per version: a file rewritten again and again must not grow it.
+        static std::map<std::string, std::string> reported;
         std::error_code error;
         // An empty content stands for a missing file; a file that changes is reported afresh.
-        const std::string key = std::filesystem::absolute(path, error).string() + '\n' +
-                                std::to_string(content.size()) + ':' +
-                                std::to_string(std::hash<std::string>()(content));
-        silent_ = !reported.insert(key).second;
+        const std::string version =
+            std::to_string(content.size()) + ':' + std::to_string(std::hash<std::string>()(content));
+        std::string& last = reported[std::filesystem::absolute(path, error).string()];
+        silent_ = last == version;
+        last = version;
     }
 
     void Missing() const

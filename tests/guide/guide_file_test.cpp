@@ -148,9 +148,16 @@ TEST_F(GuideTest, ReaderKeepsWhatItCanOfDamagedChaptersPagesAndPictures)
         EXPECT_TRUE(Reported(errors, report)) << report << "\n" << Texts(errors);
     EXPECT_EQ(errors.texts.size(), 9u) << Texts(errors);
 
-    // Reading the same file again, as a guide attached again does, reports nothing new.
+    // Reading the same file again, as a guide attached again does, reports nothing new; a changed
+    // file is reported afresh, and so is the first version when it comes back.
     ReadGuideFile("book/guide.xml");
     EXPECT_EQ(errors.texts.size(), 9u) << Texts(errors);
+    WriteText("book/guide.xml", std::string(kDamagedBook) + "<!-- edited -->");
+    ReadGuideFile("book/guide.xml");
+    EXPECT_EQ(errors.texts.size(), 18u) << Texts(errors);
+    WriteText("book/guide.xml", kDamagedBook);
+    ReadGuideFile("book/guide.xml");
+    EXPECT_EQ(errors.texts.size(), 27u) << Texts(errors);
 }
 
 TEST(GuideDescription, WidthStopsShortOfTheNearestPictureColumn)
