@@ -1,18 +1,11 @@
 #include "engine/platform/generated_texture_vx4.h"
 
+#include "engine/render/draw_params.h"
 #include "vxcore/texture.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
-// value * 255 truncated; held to 0...1 first, since a float beyond a byte's range has no defined
-// conversion.
-uint8_t Byte(float value)
-{
-    return uint8_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f);
-}
-
 uint32_t EvenUp(int side)
 {
     return uint32_t(side + (side & 1));
@@ -49,7 +42,8 @@ void zK_GeneratedTexture_Vx4::CreateSolid(int width, int height, const float col
     uint32_t pitch = 0;
     if (platformTexture_->Lock(VX40::TTexture::kLockWrite, pixels, pitch))
     {
-        const uint8_t bytes[4] = {Byte(colour[0]), Byte(colour[1]), Byte(colour[2]), Byte(colour[3])};
+        const uint8_t bytes[4] = {ColourByte(colour[0]), ColourByte(colour[1]), ColourByte(colour[2]),
+                                  ColourByte(colour[3])};
         for (int y = 0; y < height; ++y)
         {
             uint8_t* row = pixels + size_t(y) * pitch * 4;

@@ -14,18 +14,6 @@ VX40::TRenderer& Platform()
 {
     return *VX40::TRenderer::GetInstance();
 }
-
-// Colour channels become bytes by truncating value * 255. A channel outside 0...1 (a tint pushed
-// past white by a script) is held at the edge first, so it cannot spill into its neighbour's byte.
-uint32_t Channel(float value)
-{
-    return uint32_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f);
-}
-
-uint32_t PackColour(float r, float g, float b, float a)
-{
-    return (Channel(a) << 24) | (Channel(r) << 16) | (Channel(g) << 8) | Channel(b);
-}
 } // namespace
 
 zK_Render_Vx4::zK_Render_Vx4() = default;

@@ -1,16 +1,8 @@
 #include "engine/render/vertex_list.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include "engine/render/draw_params.h"
 
-namespace {
-// value * 255 truncated; held to 0...1 first so an out-of-range channel cannot spill into the
-// neighbouring byte of the packed colour.
-uint32_t Channel(float value)
-{
-    return uint32_t(std::min(std::max(value, 0.0f), 1.0f) * 255.0f);
-}
-} // namespace
+#include <cstdlib>
 
 zK_VertexList::~zK_VertexList()
 {
@@ -33,7 +25,7 @@ void zK_VertexList::AddVertex(float x, float y, float u, float v, float r, float
     vertex.x = x;
     vertex.y = y;
     vertex.z = 0.5f;
-    vertex.color = (Channel(a) << 24) | (Channel(r) << 16) | (Channel(g) << 8) | Channel(b);
+    vertex.color = PackColour(r, g, b, a);
     vertex.u = u;
     vertex.v = v;
 }

@@ -10,6 +10,8 @@
 #include "vxcore/texture.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
 
 using namespace fixture;
 
@@ -245,6 +247,40 @@ TEST_F(RenderTest, LinesAndVertexListsDrawInScreenSpace)
     EXPECT_TRUE(Near(ReadPixel(90, 90), 0, 0, 0));
     EXPECT_TRUE(Near(ReadPixel(100, 200), 255, 0, 0));
     EXPECT_TRUE(Near(ReadPixel(100, 205), 0, 0, 0));
+}
+
+// A script can animate a colour through infinity into not-a-number; every path that turns a
+// channel into a byte holds it to 0...255 and takes not-a-number as 0.
+TEST_F(RenderTest, ColourChannelsBeyondAByteOrNotANumberAreHeldAtTheEdge)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float value;
+        uint32_t byte;
+    } cases[] = {{0.5f, 127}, {1.5f, 255}, {inf, 255}, {-0.5f, 0}, {-inf, 0}, {nan, 0}, {-nan, 0}};
+    std::unique_ptr<zK_VertexList> list = CreateVertexList();
+    list->Reserve(int(std::size(cases)));
+    for (const Case& c : cases)
+        list->AddVertex(0, 0, 0, 0, c.value, 1, 0, c.value);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(list->Vertices()[i].color, cases[i].byte << 24 | cases[i].byte << 16 | 0xFF00u)
+            << cases[i].value;
+
+    const std::vector<uint8_t> bytes = LockedBytes(Solid(2, 2, nan, inf, 0.5f)->GetPlatformTexture(0));
+    ASSERT_EQ(bytes.size(), 2u * 2 * 4);
+    EXPECT_EQ(bytes[0], 127); // blue, green, red, alpha
+    EXPECT_EQ(bytes[1], 255);
+    EXPECT_EQ(bytes[2], 0);
+
+    BeginFrame();
+    zK_DrawParams tinted = At(10, 10);
+    tinted.red = nan;
+    tinted.green = inf;
+    render.DrawTexture(Solid(4, 4, 1, 1, 1), tinted);
+    EndFrame();
+    EXPECT_TRUE(Near(ReadPixel(11, 11), 0, 255, 255));
 }
 
 TEST_F(RenderTest, RenderTargetsKeepTheRequestedSizeAndDoNotNest)
