@@ -19,10 +19,14 @@ class zK_ParticleSystem;
 //  - kMaxBirthsPerUpdate: particles one effect may create in one update. Births asked beyond it are
 //    dropped, not carried over: a backlog would only keep the effect at the cap for good.
 //  - kMaxWarmUpSteps: pre-run steps at start, so a warm-up asked of a file cannot stall loading.
+//  - kMaxEmittersPerSystem: live emitter instances of one scripted effect. An instance created by
+//    another instance's process runs in the same update, so a process that creates an instance
+//    would otherwise chain without end inside one update. Creation stops at it, reported once.
 // Counts and rates that are not finite (inf, nan) are refused outright and reported once per effect.
 constexpr size_t kMaxParticlesPerSystem = 20000;
 constexpr size_t kMaxBirthsPerUpdate = 5000;
 constexpr int kMaxWarmUpSteps = 1000;
+constexpr size_t kMaxEmittersPerSystem = 20000;
 
 class zK_PartSysImpl
 {

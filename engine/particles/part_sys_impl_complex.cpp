@@ -373,6 +373,15 @@ void zK_PartSysImpl_Complex::StepParticles(float dt)
 
 void zK_PartSysImpl_Complex::CreateEmitter(const std::string& name, float x, float y)
 {
+    if (emitterInstances.size() >= kMaxEmittersPerSystem)
+    {
+        if (!reportedEmitterCap_)
+            ReportError("zK_PartSysImpl_Complex::\"%s\" asked for more than %s emitter instances; the rest "
+                        "are refused",
+                        res_.c_str(), std::to_string(kMaxEmittersPerSystem).c_str());
+        reportedEmitterCap_ = true;
+        return;
+    }
     EmitterInstance instance;
     for (size_t i = 0; i < emitterTypes.size(); ++i)
         if (emitterTypes[i].name == name)

@@ -122,6 +122,7 @@ private:
     size_t birthsThisUpdate_ = 0;
     unsigned updates_ = 1; // numbers the updates, for Snippet::stoppedInUpdate
     bool reportedNotFinite_ = false;
+    bool reportedEmitterCap_ = false;
     int currentEmitter_ = -1;
     // Set while an instance's process snippet runs: only then may it create particles or delete itself.
     bool inProcess_ = false;

@@ -167,3 +167,15 @@ TEST_F(LimitsTest, ScriptCountNotFiniteIsRefusedWithOneReport)
         DestroyObject(RemoveChild(GetCore().scene().Origin(), system, false));
     }
 }
+
+TEST_F(LimitsTest, ScriptEmitterInstancesAreCappedWithOneReport)
+{
+    // Each instance's process creates the next, which runs in the same update: a chain that stops
+    // at the cap, and the frame ends.
+    Complex& fx = MakeComplex("CreateEmitter('a', 0, 0)");
+    Run(2);
+    EXPECT_EQ(fx.emitterInstances.size(), kMaxEmittersPerSystem);
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("\"fx\""), std::string::npos) << errors.texts[0];
+}
+
