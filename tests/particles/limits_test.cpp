@@ -178,4 +178,3 @@ TEST_F(LimitsTest, ScriptEmitterInstancesAreCappedWithOneReport)
     ASSERT_EQ(errors.texts.size(), 1u);
     EXPECT_NE(errors.texts[0].find("\"fx\""), std::string::npos) << errors.texts[0];
 }
-
