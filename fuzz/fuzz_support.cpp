@@ -69,7 +69,8 @@ public:
     // Reads every vertex so that the sanitizers see a list's memory, but is no code under test:
     // traced, its loop over thousands of particle corners was a fifth of an effect input's time
     // and fed the fuzzer comparisons that say nothing about the input.
-    __attribute__((no_sanitize("coverage"))) void DrawVertexList(const std::shared_ptr<zK_Texture>&, const zK_VertexList* list,
+    __attribute__((no_sanitize("coverage")))
+    void DrawVertexList(const std::shared_ptr<zK_Texture>&, const zK_VertexList* list,
                         const zK_DrawParams&) override
     {
         if (!list)
